@@ -1,0 +1,26 @@
+// The two logs of the engine.
+//  - log(): the printf-style game log, written to standard output;
+//  - systemLog(): the platform's system log, one tagged line per entry on
+//    standard error ("main: ..."); the engine reports broken files there under
+//    the tag "engine".
+// Both are recorded in the trace (kind "log", call "log" or "system").
+#pragma once
+
+#include <string>
+
+namespace eng {
+
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void systemLog(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Reports a problem with a named file once per (file, problem) for the life
+// of the process, so a missing picture used by 133 sprites is one line.
+void reportFileProblemOnce(const std::string& file, const std::string& problem);
+
+// Forgets what was reported, so each test starts afresh.
+void resetReportedFileProblems();
+
+// Lets tests silence standard output and error while still tracing.
+void setLogEcho(bool echo);
+
+}  // namespace eng

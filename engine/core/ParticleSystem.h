@@ -1,0 +1,72 @@
+// Particle systems.
+//
+// Made from a description file in the common particle-designer property-list
+// format (an XML plist dictionary: gravity and radial emitters, start and end
+// colours, sizes, rotation, life, speed, angle and their variances, emission
+// rate, duration, blend function, texture by file name or embedded data), or
+// as the built-in sun effect.
+//
+// Decisions:
+//  - emission rate is the particle count divided by the particles' life;
+//  - particles are emitted into the scene's space: they stay where they were
+//    emitted when the emitter moves;
+//  - a system with a finite duration stops emitting after it and is done
+//    when its last particle dies;
+//  - blend (source alpha, one) and (one, one) draw additively; (source alpha,
+//    one minus source alpha) and (one, one minus source alpha) blended; any
+//    other pair is logged once and drawn blended;
+//  - a system that is not visible, or whose ancestor is not, is not simulated;
+//  - random numbers come from a generator seeded per run (a fixed seed
+//    headless, so screenshots repeat);
+//  - the description is untrusted: missing keys take defaults, counts, sizes
+//    and lifetimes are clamped (at most 2000 particles), the embedded
+//    texture's unzipped size is capped at 16 MB, and textureFileName is looked
+//    up like any picture (inside the asset folder only);
+//  - colours on the floating-point scale are clamped to 0..1 when drawn.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Node.h"
+
+namespace eng {
+
+class ParticleSystem : public Node {
+public:
+    // From a description file in the asset folder; null (reported once,
+    // naming the file) when it cannot be read.
+    static ParticleSystem* create(const std::string& plistFile);
+    // The built-in sun effect: a warm glow of additive particles.
+    static ParticleSystem* createSun();
+    ~ParticleSystem() override;
+    const char* kindName() const override { return "ParticleSystem"; }
+
+    void setPosVar(const Vec2& variance);
+    Vec2 getPosVar() const;
+    void setStartColor(const Color4F& colour);
+    Color4F getStartColor() const;
+    void setEndColor(const Color4F& colour);
+    Color4F getEndColor() const;
+    float getDuration() const;  // -1: endless
+    int getTotalParticles() const;
+    int getParticleCount() const;  // alive now
+    bool isActive() const;          // still emitting
+    // The description's file name ("" for the sun effect).
+    const std::string& sourceFile() const;
+
+    void update(float dt) override;
+    void draw(DrawContext& ctx, const Affine& world) override;
+    void onEnter() override;
+
+    // Seeds every system made from now on (headless runs use a fixed seed).
+    static void setRandomSeed(unsigned seed);
+
+    struct Impl;
+
+private:
+    ParticleSystem();
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

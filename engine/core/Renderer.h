@@ -1,0 +1,45 @@
+// What the core asks of a renderer: coloured, optionally textured triangles
+// in window pixels (origin top left), in submission order. The core works
+// out transforms, culling, transitions and opacity; a backend only turns
+// triangles into pixels (SDL's renderer, on a window or on a surface).
+#pragma once
+
+#include <cstdint>
+
+#include "Geometry.h"
+
+namespace eng {
+
+class Texture;
+
+struct Vertex {
+    float x = 0, y = 0;  // window pixels, origin top left
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    float u = 0, v = 0;  // texture coordinates 0..1
+};
+
+enum class BlendMode {
+    Alpha,     // source over
+    Additive,  // source * alpha + destination
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Pixel size of what is drawn on.
+    virtual int outputWidth() const = 0;
+    virtual int outputHeight() const = 0;
+
+    virtual void beginFrame() = 0;
+    // texture may be null (plain coloured triangles) or not ready yet, in
+    // which case nothing is drawn. indices index vertices, three a triangle.
+    virtual void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount,
+                               const int* indices, int indexCount, BlendMode blend) = 0;
+    virtual void endFrame() = 0;
+
+    // Draw calls made since beginFrame (for the statistics display).
+    virtual int drawCalls() const = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,83 @@
+#include "Sprite.h"
+
+#include <algorithm>
+
+#include "Renderer.h"
+#include "Texture.h"
+#include "TextureCache.h"
+
+namespace eng {
+
+Sprite* Sprite::create(const std::string& fileName) { return makeAutoreleased<Sprite>(fileName); }
+
+Sprite* Sprite::createWithTexture(Texture* texture) {
+    auto* s = new Sprite();
+    if (!s->initWithTexture(texture)) {
+        delete s;
+        return nullptr;
+    }
+    s->autorelease();
+    return s;
+}
+
+Sprite::~Sprite() {
+    if (texture_) texture_->release();
+}
+
+bool Sprite::init(const std::string& fileName) {
+    return initWithTexture(TextureCache::instance().addImage(fileName));
+}
+
+bool Sprite::initWithTexture(Texture* texture) {
+    setAnchorPoint({0.5f, 0.5f});
+    setTexture(texture);
+    return true;
+}
+
+void Sprite::setTexture(const std::string& fileName) { setTexture(TextureCache::instance().addImage(fileName)); }
+
+void Sprite::setTexture(Texture* texture) {
+    if (texture) texture->retain();
+    if (texture_) texture_->release();
+    texture_ = texture;
+    setContentSize(texture_ ? texture_->contentSize() : Size{});
+}
+
+std::string Sprite::pictureName() const { return texture_ ? texture_->fileName() : std::string(); }
+
+void Sprite::draw(DrawContext& ctx, const Affine& world) { drawTextureQuad(ctx, world, texture_, getContentSize(), getOpacity()); }
+
+void drawTextureQuad(DrawContext& ctx, const Affine& world, const Texture* texture, const Size& size,
+                     uint8_t opacity) {
+    if (!ctx.renderer || !texture || !texture->isReady() || opacity == 0) return;
+    if (size.width <= 0 || size.height <= 0) return;
+    const Affine t = ctx.sceneToWindow * world;
+    // Window pixels have y downwards: the content's top edge (y = height)
+    // carries the texture's first row.
+    const Vec2 corners[4] = {t.apply({0, size.height}), t.apply({size.width, size.height}),
+                             t.apply({size.width, 0}), t.apply({0, 0})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    if (!Rect(x0, y0, x1 - x0, y1 - y0).intersects(ctx.windowRect)) {
+        ++ctx.culled;
+        return;
+    }
+    static const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i].x = corners[i].x;
+        v[i].y = corners[i].y;
+        v[i].a = opacity;
+        v[i].u = uv[i][0];
+        v[i].v = uv[i][1];
+    }
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    ctx.renderer->drawTriangles(texture, v, 4, indices, 6, BlendMode::Alpha);
+}
+
+}  // namespace eng

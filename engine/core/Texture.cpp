@@ -1,0 +1,27 @@
+#include "Texture.h"
+
+namespace eng {
+
+Texture::Texture(std::string fileName, int width, int height)
+    : fileName_(std::move(fileName)), width_(width), height_(height) {}
+
+Texture* Texture::createFromPixels(int width, int height, std::vector<uint8_t> rgba, const std::string& name) {
+    auto* t = new Texture(name, width, height);
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) t->setFailed();
+    else t->setPixels(std::move(rgba));
+    t->autorelease();
+    return t;
+}
+
+void Texture::setPixels(std::vector<uint8_t> rgba) {
+    pixels_ = std::move(rgba);
+    state_.store(State::Ready, std::memory_order_release);
+}
+
+void Texture::setFailed() {
+    pixels_.clear();
+    width_ = height_ = 0;
+    state_.store(State::Failed, std::memory_order_release);
+}
+
+}  // namespace eng

@@ -1,0 +1,66 @@
+// Pictures.
+//
+// A Texture is a picture named by its file in the asset folder. Its pixel
+// size is read from the PNG header the moment it is named, so sprites know
+// their content size (and hit areas) at once; its pixels are decoded later,
+// on the texture cache's worker threads, and uploaded by the renderer when
+// it first draws it. A picture that is missing, empty, corrupt or over the
+// limits is reported once, naming the file, and stands as an empty picture
+// of size 0: nothing is drawn and nothing can hit it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Geometry.h"
+#include "Ref.h"
+
+namespace eng {
+
+// What a renderer keeps for a texture it has uploaded (an SDL_Texture, say).
+class RendererTexture {
+public:
+    virtual ~RendererTexture() = default;
+};
+
+class Texture : public Ref {
+public:
+    enum class State { Pending, Ready, Failed };
+
+    // The file name the texture was named by ("" for made-in-code textures).
+    const std::string& fileName() const { return fileName_; }
+    int pixelsWide() const { return width_; }
+    int pixelsHigh() const { return height_; }
+    Size contentSize() const { return {float(width_), float(height_)}; }
+
+    State state() const { return state_.load(std::memory_order_acquire); }
+    bool isReady() const { return state() == State::Ready; }
+
+    // Straight (not premultiplied) RGBA, 4 bytes a pixel, rows from the top.
+    // Valid only when ready.
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+
+    // Made in code from RGBA pixels (the built-in particle texture, say).
+    static Texture* createFromPixels(int width, int height, std::vector<uint8_t> rgba,
+                                     const std::string& name = "");
+
+    // Kept by the renderer that uploaded it; dropped with the texture.
+    std::unique_ptr<RendererTexture> rendererTexture;
+
+    // --- for the texture cache ---
+    Texture(std::string fileName, int width, int height);
+    void setPixels(std::vector<uint8_t> rgba);  // becomes Ready
+    void setFailed();                           // becomes Failed, size 0
+
+private:
+    std::string fileName_;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+    std::atomic<State> state_{State::Pending};
+};
+
+}  // namespace eng

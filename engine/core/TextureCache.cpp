@@ -1,0 +1,302 @@
+#include "TextureCache.h"
+
+#include <spng.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "Log.h"
+#include "Menu.h"
+#include "SceneManager.h"
+#include "Scene.h"
+#include "Sprite.h"
+#include "Texture.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kMaxSide = 8192;
+constexpr long kMaxFileBytes = 64L * 1024 * 1024;
+
+uint32_t bigEndian32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+bool readWholeFile(const std::string& path, std::vector<unsigned char>& out, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot be opened";
+        return false;
+    }
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    if (size <= 0 || size > kMaxFileBytes) {
+        std::fclose(f);
+        error = size <= 0 ? "is empty" : "is larger than 64 MB";
+        return false;
+    }
+    out.resize(size_t(size));
+    const bool ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+    std::fclose(f);
+    if (!ok) error = "cannot be read";
+    return ok;
+}
+
+// Decodes a whole PNG file to straight RGBA; false with a reason otherwise.
+bool decodePng(const std::string& path, int expectWidth, int expectHeight, std::vector<uint8_t>& pixels,
+               std::string& error) {
+    std::vector<unsigned char> bytes;
+    if (!readWholeFile(path, bytes, error)) return false;
+    spng_ctx* ctx = spng_ctx_new(0);
+    if (!ctx) {
+        error = "cannot be decoded (out of memory)";
+        return false;
+    }
+    spng_set_image_limits(ctx, kMaxSide, kMaxSide);
+    spng_set_chunk_limits(ctx, kMaxFileBytes, kMaxFileBytes);
+    spng_set_png_buffer(ctx, bytes.data(), bytes.size());
+    size_t size = 0;
+    spng_ihdr ihdr{};
+    int rc = spng_get_ihdr(ctx, &ihdr);
+    if (rc == 0 && (int(ihdr.width) != expectWidth || int(ihdr.height) != expectHeight)) rc = SPNG_EWIDTH;
+    if (rc == 0) rc = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
+    if (rc == 0) {
+        pixels.resize(size);
+        rc = spng_decode_image(ctx, pixels.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+    }
+    spng_ctx_free(ctx);
+    if (rc != 0) {
+        error = std::string("is not a valid PNG (") + spng_strerror(rc) + ")";
+        pixels.clear();
+        return false;
+    }
+    return true;
+}
+
+struct Job {
+    Texture* texture;  // retained while queued
+    std::string path;
+};
+
+struct Result {
+    Texture* texture;
+    std::vector<uint8_t> pixels;
+    std::string error;  // empty on success
+};
+
+struct CacheState {
+    std::string assetFolder = "assets";
+    int workerCount = -1;  // -1: pick on first use
+    std::unordered_map<std::string, Texture*> textures;
+
+    std::mutex mutex;
+    std::condition_variable jobReady;
+    std::condition_variable resultReady;
+    std::deque<Job> jobs;
+    std::vector<Result> results;
+    size_t outstanding = 0;  // queued or being decoded
+    std::vector<std::thread> workers;
+    bool stopping = false;
+
+    ~CacheState() { stopWorkers(); }
+
+    void startWorkers() {
+        if (workerCount < 0) {
+            const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+            workerCount = int(std::clamp(cores - 1, 1u, 4u));
+        }
+        while (int(workers.size()) < workerCount) workers.emplace_back([this] { work(); });
+    }
+
+    void stopWorkers() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        jobReady.notify_all();
+        for (std::thread& t : workers) t.join();
+        workers.clear();
+        stopping = false;
+    }
+
+    void work() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            jobReady.wait(lock, [this] { return stopping || !jobs.empty(); });
+            if (stopping) return;
+            Job job = std::move(jobs.front());
+            jobs.pop_front();
+            lock.unlock();
+            Result r{job.texture, {}, {}};
+            decodePng(job.path, job.texture->pixelsWide(), job.texture->pixelsHigh(), r.pixels, r.error);
+            lock.lock();
+            results.push_back(std::move(r));
+            resultReady.notify_all();
+        }
+    }
+};
+
+CacheState& state() {
+    static CacheState s;
+    return s;
+}
+
+bool isSafeName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find("..") == std::string::npos;
+}
+
+// A picture that failed after sprites took its header's size: those sprites
+// shrink to nothing, so they can never be hit.
+void shrinkUsers(Node* node, Texture* texture) {
+    if (!node) return;
+    if (auto* s = dynamic_cast<Sprite*>(node); s && s->getTexture() == texture) s->setContentSize({});
+    if (auto* b = dynamic_cast<ImageButton*>(node); b && b->normalPictureName() == texture->fileName())
+        b->setContentSize({});
+    for (Node* child : node->getChildren()) shrinkUsers(child, texture);
+}
+
+}  // namespace
+
+bool readPngSize(const unsigned char* bytes, size_t length, int* width, int* height) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (length < 24 || !std::equal(kSignature, kSignature + 8, bytes)) return false;
+    if (bigEndian32(bytes + 8) != 13 || !std::equal(bytes + 12, bytes + 16, "IHDR")) return false;
+    const uint32_t w = bigEndian32(bytes + 16), h = bigEndian32(bytes + 20);
+    if (w > 0x7fffffff || h > 0x7fffffff) return false;
+    *width = int(w);
+    *height = int(h);
+    return true;
+}
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+void TextureCache::setAssetFolder(const std::string& folder) { state().assetFolder = folder; }
+const std::string& TextureCache::assetFolder() { return state().assetFolder; }
+
+void TextureCache::setWorkerCount(int workers) {
+    CacheState& s = state();
+    s.stopWorkers();
+    s.workerCount = std::max(0, workers);
+}
+
+Texture* TextureCache::addImage(const std::string& fileName) {
+    CacheState& s = state();
+    if (auto it = s.textures.find(fileName); it != s.textures.end()) return it->second;
+
+    auto fail = [&](const std::string& problem) {
+        reportFileProblemOnce(fileName, problem);
+        auto* t = new Texture(fileName, 0, 0);
+        t->setFailed();
+        s.textures[fileName] = t;
+        return t;
+    };
+    if (!isSafeName(fileName)) return fail("refused: a picture is named by its file name alone");
+
+    const std::string path = s.assetFolder + "/" + fileName;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return fail("picture is missing");
+    unsigned char header[24];
+    const size_t got = std::fread(header, 1, sizeof header, f);
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fclose(f);
+    int w = 0, h = 0;
+    if (size <= 0) return fail("picture is empty");
+    if (size > kMaxFileBytes) return fail("picture is larger than 64 MB");
+    if (!readPngSize(header, got, &w, &h)) return fail("picture is not a PNG");
+    if (w <= 0 || h <= 0) return fail("picture has no pixels");
+    if (w > kMaxSide || h > kMaxSide) return fail("picture is larger than 8192 pixels on a side");
+
+    auto* t = new Texture(fileName, w, h);
+    s.textures[fileName] = t;
+    t->retain();  // held by the queue until decoded
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.jobs.push_back({t, path});
+        ++s.outstanding;
+    }
+    if (s.workerCount != 0) {
+        s.startWorkers();
+        s.jobReady.notify_one();
+    }
+    return t;
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& fileNames) {
+    for (const std::string& name : fileNames) addImage(name);
+}
+
+void TextureCache::collect(double budgetSeconds) {
+    CacheState& s = state();
+    std::vector<Result> done;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        done.swap(s.results);
+    }
+    if (s.workerCount == 0) {
+        // No threads: decode here, one picture at least, until the budget is spent.
+        const auto start = std::chrono::steady_clock::now();
+        for (;;) {
+            Job job;
+            {
+                std::lock_guard<std::mutex> lock(s.mutex);
+                if (s.jobs.empty()) break;
+                job = std::move(s.jobs.front());
+                s.jobs.pop_front();
+            }
+            Result r{job.texture, {}, {}};
+            decodePng(job.path, job.texture->pixelsWide(), job.texture->pixelsHigh(), r.pixels, r.error);
+            done.push_back(std::move(r));
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds)
+                break;
+        }
+    }
+    for (Result& r : done) {
+        if (r.error.empty()) {
+            r.texture->setPixels(std::move(r.pixels));
+        } else {
+            reportFileProblemOnce(r.texture->fileName(), "picture " + r.error);
+            r.texture->setFailed();
+            shrinkUsers(SceneManager::getInstance()->getRunningScene(), r.texture);
+        }
+        r.texture->release();
+    }
+    if (!done.empty()) {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.outstanding -= done.size();
+    }
+}
+
+void TextureCache::waitUntilDecoded() {
+    CacheState& s = state();
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(s.mutex);
+            if (s.outstanding == 0) return;
+            if (s.workerCount != 0)
+                s.resultReady.wait(lock, [&] { return !s.results.empty() || s.outstanding == 0; });
+        }
+        collect(1e9);
+    }
+}
+
+void TextureCache::clear() {
+    CacheState& s = state();
+    waitUntilDecoded();
+    for (auto& [name, texture] : s.textures) texture->release();
+    s.textures.clear();
+}
+
+}  // namespace eng

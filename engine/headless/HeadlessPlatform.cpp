@@ -1,0 +1,192 @@
+#include "HeadlessPlatform.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "sdl/PlatformSetup.h"
+#include "core/Application.h"
+#include "core/Log.h"
+#include "core/ParticleSystem.h"
+#include "core/SceneDump.h"
+#include "core/SceneManager.h"
+#include "core/TextureCache.h"
+#include "core/Trace.h"
+#include "sdl/SdlRenderer.h"
+
+namespace eng {
+
+std::string executableFolder() {
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string path(buf, size_t(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options) : options_(options) {
+    Trace::setEnabled(true);
+    Trace::clear();
+    if (!options.trace.empty()) {
+        traceFile_ = std::fopen(options.trace.c_str(), "w");
+        Trace::setSink(traceFile_);
+    }
+    ParticleSystem::setRandomSeed(1);
+    setUpSharedServices(options, /*headless=*/true);
+    SceneManager* m = SceneManager::getInstance();
+    renderer_.reset(SdlRenderer::createOffscreen(int(options.size.width), int(options.size.height)));
+    if (renderer_) renderer_->setUploadBudget(-1);
+    m->setRenderer(renderer_.get());
+    m->setDrawingEnabled(false);
+}
+
+HeadlessPlatform::~HeadlessPlatform() {
+    tearDownSharedServices(renderer_.get());
+    renderer_.reset();
+    Trace::setSink(nullptr);
+    if (traceFile_) std::fclose(traceFile_);
+}
+
+bool HeadlessPlatform::launch(NativeEntryPoint entry, std::string* error) {
+    launched_ = true;
+    return launchApplication(entry, options_, error);
+}
+
+void HeadlessPlatform::press(float vx, float vy) {
+    SceneManager::getInstance()->pushEvent({InputEvent::Type::Press, {vx, vy}, 0, {}});
+}
+void HeadlessPlatform::move(float vx, float vy) {
+    SceneManager::getInstance()->pushEvent({InputEvent::Type::Move, {vx, vy}, 0, {}});
+}
+void HeadlessPlatform::release(float vx, float vy) {
+    SceneManager::getInstance()->pushEvent({InputEvent::Type::Release, {vx, vy}, 0, {}});
+}
+void HeadlessPlatform::tap(float vx, float vy) {
+    press(vx, vy);
+    step(1);
+    release(vx, vy);
+}
+void HeadlessPlatform::key(const std::string& name) {
+    SceneManager::getInstance()->pushEvent({InputEvent::Type::KeyRelease, {}, 0, name});
+}
+
+void HeadlessPlatform::step(int frames) {
+    SceneManager* m = SceneManager::getInstance();
+    for (int i = 0; i < frames && !m->hasEnded(); ++i) m->step(1.0f / 60);
+}
+
+long HeadlessPlatform::frame() const { return SceneManager::frameNumber(); }
+bool HeadlessPlatform::hasEnded() const { return SceneManager::getInstance()->hasEnded(); }
+
+void HeadlessPlatform::setDrawEveryFrame(bool on) { SceneManager::getInstance()->setDrawingEnabled(on); }
+
+bool HeadlessPlatform::shot(const std::string& path) {
+    if (!renderer_) return false;
+    TextureCache::instance().waitUntilDecoded();
+    SceneManager::getInstance()->draw();
+    return renderer_->writePng(path);
+}
+
+std::string HeadlessPlatform::dump() {
+    TextureCache::instance().waitUntilDecoded();
+    return dumpRunningScene();
+}
+
+bool HeadlessPlatform::dumpTo(const std::string& path) {
+    std::ofstream out(path);
+    out << dump() << "\n";
+    return bool(out);
+}
+
+// --- the script ---
+
+namespace {
+
+struct ScriptError {
+    std::string message;
+};
+
+bool parseNumber(const std::string& word, double& value) {
+    char* end = nullptr;
+    value = std::strtod(word.c_str(), &end);
+    return end && *end == '\0' && !word.empty() && std::isfinite(value);
+}
+
+}  // namespace
+
+int runHeadlessScript(HeadlessPlatform& platform, const std::string& path, std::string* message) {
+    std::ifstream in(path);
+    if (!in) {
+        if (message) *message = path + ": cannot be read";
+        return 1;
+    }
+    const Size size = SceneManager::getInstance()->getVisibleSize();
+    std::string line;
+    int number = 0;
+    bool pending = false;  // events queued since the last frame
+    auto fail = [&](int status, const std::string& why) {
+        if (message) *message = path + ":" + std::to_string(number) + ": " + why;
+        return status;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty()) continue;
+        const std::string& cmd = w[0];
+
+        auto point = [&](float& x, float& y) -> std::string {
+            if (w.size() != 3) return cmd + " takes two numbers, X and Y";
+            double dx, dy;
+            if (!parseNumber(w[1], dx) || !parseNumber(w[2], dy)) return cmd + ": coordinates must be finite numbers";
+            if (dx < -size.width || dx > 2 * size.width || dy < -size.height || dy > 2 * size.height)
+                return cmd + ": coordinates lie outside the frame by more than its size";
+            x = float(dx);
+            y = float(dy);
+            return "";
+        };
+
+        if (cmd == "press" || cmd == "move" || cmd == "release" || cmd == "tap") {
+            float x = 0, y = 0;
+            if (std::string e = point(x, y); !e.empty()) return fail(2, e);
+            if (cmd == "press") platform.press(x, y);
+            else if (cmd == "move") platform.move(x, y);
+            else if (cmd == "release") platform.release(x, y);
+            else platform.tap(x, y);
+            pending = true;
+        } else if (cmd == "key") {
+            if (w.size() > 2) return fail(2, "key takes at most one key name");
+            const std::string name = w.size() == 2 ? w[1] : "AC Back";
+            if (SDL_GetKeyFromName(name.c_str()) == SDLK_UNKNOWN) return fail(2, "unknown key name '" + name + "'");
+            platform.key(name);
+            pending = true;
+        } else if (cmd == "wait") {
+            double frames;
+            if (w.size() != 2 || !parseNumber(w[1], frames) || frames < 0 || frames != std::floor(frames) || frames > 1e7)
+                return fail(2, "wait takes a whole number of frames");
+            platform.step(int(frames));
+            pending = false;
+        } else if (cmd == "shot" || cmd == "dump") {
+            if (w.size() != 2) return fail(2, cmd + " takes one file name");
+            const bool ok = cmd == "shot" ? platform.shot(w[1]) : platform.dumpTo(w[1]);
+            if (!ok) return fail(1, "cannot write " + w[1]);
+        } else {
+            return fail(2, "unknown command '" + cmd + "'");
+        }
+        if (platform.hasEnded()) return 0;
+    }
+    // Deliver what the last lines queued.
+    if (pending) platform.step(1);
+    return 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,146 @@
+#include "SdlRenderer.h"
+
+#include <spng.h>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "core/Texture.h"
+
+namespace eng {
+
+namespace {
+class SdlTexture : public RendererTexture {
+public:
+    explicit SdlTexture(SDL_Texture* t) : texture(t) {}
+    ~SdlTexture() override { SDL_DestroyTexture(texture); }
+    SDL_Texture* texture;
+};
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+SdlRenderer* SdlRenderer::createOffscreen(int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    if (!r) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    auto* out = new SdlRenderer(r);
+    out->surface_ = surface;
+    out->owned_ = true;
+    return out;
+}
+
+SdlRenderer::~SdlRenderer() {
+    if (owned_) {
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+}
+
+int SdlRenderer::outputWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int SdlRenderer::outputHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void SdlRenderer::beginFrame() {
+    drawCalls_ = 0;
+    uploadedSeconds_ = 0;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                                int indexCount, BlendMode blend) {
+    SDL_Texture* sdlTexture = nullptr;
+    if (texture) {
+        if (!texture->isReady()) return;
+        auto* cached = static_cast<SdlTexture*>(texture->rendererTexture.get());
+        if (!cached) {
+            if (uploadBudget_ >= 0 && uploadedSeconds_ > uploadBudget_) return;
+            const auto start = std::chrono::steady_clock::now();
+            SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                               texture->pixelsWide(), texture->pixelsHigh());
+            if (!t) return;
+            SDL_UpdateTexture(t, nullptr, texture->pixels().data(), texture->pixelsWide() * 4);
+            // The texture is shared across draws: the renderer's state lives on the object.
+            const_cast<Texture*>(texture)->rendererTexture = std::make_unique<SdlTexture>(t);
+            cached = static_cast<SdlTexture*>(texture->rendererTexture.get());
+            uploadedSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        sdlTexture = cached->texture;
+        SDL_SetTextureBlendMode(sdlTexture, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        // Smooth scaling: pictures are stretched to the screen.
+        SDL_SetTextureScaleMode(sdlTexture, SDL_ScaleModeLinear);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    }
+    static_assert(sizeof(Vertex) == 2 * sizeof(float) + 4 + 2 * sizeof(float), "vertex layout");
+    // SDL_Vertex is position, colour, texture coordinate: the same layout.
+    SDL_RenderGeometry(renderer_, sdlTexture, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount, indices,
+                       indexCount);
+    ++drawCalls_;
+}
+
+void SdlRenderer::endFrame() {
+    if (!surface_) SDL_RenderPresent(renderer_);
+    else SDL_RenderFlush(renderer_);
+}
+
+bool SdlRenderer::writePng(const std::string& path) const {
+    if (!surface_) return false;
+    SDL_RenderFlush(renderer_);
+    SDL_LockSurface(surface_);
+    // Shots are opaque: what a player sees has no transparency.
+    std::vector<uint8_t> rgba(size_t(surface_->w) * surface_->h * 4);
+    for (int y = 0; y < surface_->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * surface_->pitch;
+        for (int x = 0; x < surface_->w; ++x) {
+            uint8_t* out = &rgba[(size_t(y) * surface_->w + x) * 4];
+            out[0] = row[x * 4 + 0];
+            out[1] = row[x * 4 + 1];
+            out[2] = row[x * 4 + 2];
+            out[3] = 255;
+        }
+    }
+    SDL_UnlockSurface(surface_);
+    return writeRgbaPng(path, rgba.data(), surface_->w, surface_->h, surface_->w * 4);
+}
+
+bool writeRgbaPng(const std::string& path, const uint8_t* rgba, int width, int height, int pitch) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_png_file(ctx, f);
+    spng_ihdr ihdr{};
+    ihdr.width = uint32_t(width);
+    ihdr.height = uint32_t(height);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    spng_set_ihdr(ctx, &ihdr);
+    std::vector<uint8_t> packed;
+    const uint8_t* data = rgba;
+    if (pitch != width * 4) {
+        packed.resize(size_t(width) * height * 4);
+        for (int y = 0; y < height; ++y)
+            std::copy(rgba + size_t(y) * pitch, rgba + size_t(y) * pitch + width * 4, &packed[size_t(y) * width * 4]);
+        data = packed.data();
+    }
+    const int rc = spng_encode_image(ctx, data, size_t(width) * height * 4, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    spng_ctx_free(ctx);
+    const bool closed = std::fclose(f) == 0;
+    return rc == 0 && closed;
+}
+
+}  // namespace eng

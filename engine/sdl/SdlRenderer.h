@@ -1,0 +1,51 @@
+// The renderer on SDL2's 2D renderer: the same code draws into a desktop
+// window and, headless, into a software surface that `shot` writes out.
+// Textures are uploaded on first draw, within a per-frame time budget
+// (pictures over the budget are drawn from the next frame on).
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "core/Renderer.h"
+
+namespace eng {
+
+class SdlRenderer : public Renderer {
+public:
+    // Draws through an existing SDL renderer (a window's); not owned.
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    // Draws into a new software surface of this pixel size, owned.
+    static SdlRenderer* createOffscreen(int width, int height);
+    ~SdlRenderer() override;
+
+    int outputWidth() const override;
+    int outputHeight() const override;
+    void beginFrame() override;
+    void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount, BlendMode blend) override;
+    void endFrame() override;
+    int drawCalls() const override { return drawCalls_; }
+
+    // Seconds of texture upload allowed per frame (negative: no limit).
+    void setUploadBudget(double seconds) { uploadBudget_ = seconds; }
+    SDL_Renderer* sdl() const { return renderer_; }
+    // The offscreen surface (null for a window).
+    SDL_Surface* surface() const { return surface_; }
+    // Writes what was drawn last to a PNG file; false on failure.
+    bool writePng(const std::string& path) const;
+
+private:
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    bool owned_ = false;
+    int drawCalls_ = 0;
+    double uploadBudget_ = 0.004;
+    double uploadedSeconds_ = 0;
+};
+
+// Writes straight RGBA pixels (rows from the top) to a PNG file.
+bool writeRgbaPng(const std::string& path, const uint8_t* rgba, int width, int height, int pitch);
+
+}  // namespace eng
