@@ -1,0 +1,32 @@
+// Pieces of art that several pictures share: buttons, panels, backgrounds.
+#pragma once
+
+#include "gfx.h"
+#include "pack.h"
+
+#include <string>
+
+namespace assetgen {
+
+// A glossy candy button filling the rectangle (x, y, w, h) with a label or
+// nothing; `base` is its main colour.
+void candy_pill(cairo_t* cr, double x, double y, double w, double h, Col base, Col edge);
+void candy_round(cairo_t* cr, double cx, double cy, double r, Col base, Col edge);
+// The label of a button: white lettering with a coloured outline.
+void label(const Sources& s, cairo_t* cr, const std::string& text, Pt c, double cap, Col edge);
+// A card with a scalloped lace border, for panels and side bars.
+void lace_card(cairo_t* cr, double x, double y, double w, double h, double r, Col fill, Col lace, Col edge);
+// Soft round lights and little hearts over a vertical gradient.
+void dreamy_background(cairo_t* cr, double w, double h, Col top, Col bottom, uint32_t seed, Col bokeh);
+void sparkle(cairo_t* cr, double cx, double cy, double r, Col c);
+// Arrows: a fat rounded arrow pointing at `angle` radians (0 = right).
+void fat_arrow(cairo_t* cr, double cx, double cy, double len, double thick, double angle);
+
+// Icons drawn as filled paths in a box of `size` centred at c.
+void icon_music(cairo_t* cr, Pt c, double size);
+void icon_home(cairo_t* cr, Pt c, double size);
+void icon_bag(cairo_t* cr, Pt c, double size);
+void icon_menu(cairo_t* cr, Pt c, double size);
+void icon_picture(cairo_t* cr, Pt c, double size);
+
+}  // namespace assetgen

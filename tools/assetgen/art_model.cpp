@@ -1,0 +1,4 @@
+#include "art.h"
+namespace assetgen {
+void add_model_jobs(Jobs&) {}
+}

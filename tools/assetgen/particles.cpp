@@ -1,0 +1,4 @@
+#include "art.h"
+namespace assetgen {
+void add_particle_jobs(Jobs&) {}
+}
