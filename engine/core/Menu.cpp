@@ -15,7 +15,10 @@ ImageButton* ImageButton::create(const std::string& normal, const std::string& p
 }
 
 ImageButton::~ImageButton() {
-    if (normal_) normal_->release();
+    if (normal_) {
+        normal_->removeUser(this);
+        normal_->release();
+    }
     if (pressedTexture_) pressedTexture_->release();
 }
 
@@ -35,7 +38,9 @@ static void swapTexture(Texture*& slot, const std::string& fileName) {
 }
 
 void ImageButton::setNormalImage(const std::string& fileName) {
+    if (normal_) normal_->removeUser(this);
     swapTexture(normal_, fileName);
+    normal_->addUser(this);
     updateContentSize();
 }
 
@@ -57,6 +62,10 @@ void ImageButton::draw(DrawContext& ctx, const Affine& world) {
 }
 
 // --- Menu ---
+
+Menu::~Menu() {
+    if (selected_) selected_->release();
+}
 
 Menu* Menu::create(std::vector<ImageButton*> items) { return makeAutoreleased<Menu>(std::move(items)); }
 

@@ -75,6 +75,7 @@ public:
     static Menu* createWithItems(B*... items) {
         return create(std::vector<ImageButton*>{items...});
     }
+    ~Menu() override;
     bool init(std::vector<ImageButton*> items);
     const char* kindName() const override { return "Menu"; }
 

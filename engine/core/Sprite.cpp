@@ -20,9 +20,7 @@ Sprite* Sprite::createWithTexture(Texture* texture) {
     return s;
 }
 
-Sprite::~Sprite() {
-    if (texture_) texture_->release();
-}
+Sprite::~Sprite() { setTexture(nullptr); }
 
 bool Sprite::init(const std::string& fileName) {
     return initWithTexture(TextureCache::instance().addImage(fileName));
@@ -37,8 +35,14 @@ bool Sprite::initWithTexture(Texture* texture) {
 void Sprite::setTexture(const std::string& fileName) { setTexture(TextureCache::instance().addImage(fileName)); }
 
 void Sprite::setTexture(Texture* texture) {
-    if (texture) texture->retain();
-    if (texture_) texture_->release();
+    if (texture) {
+        texture->retain();
+        texture->addUser(this);
+    }
+    if (texture_) {
+        texture_->removeUser(this);
+        texture_->release();
+    }
     texture_ = texture;
     setContentSize(texture_ ? texture_->contentSize() : Size{});
 }

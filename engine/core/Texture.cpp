@@ -1,5 +1,9 @@
 #include "Texture.h"
 
+#include <algorithm>
+
+#include "Node.h"
+
 namespace eng {
 
 Texture::Texture(std::string fileName, int width, int height)
@@ -22,6 +26,14 @@ void Texture::setFailed() {
     pixels_.clear();
     width_ = height_ = 0;
     state_.store(State::Failed, std::memory_order_release);
+    for (Node* user : users_) user->setContentSize({});
+}
+
+void Texture::addUser(Node* node) { users_.push_back(node); }
+
+void Texture::removeUser(Node* node) {
+    auto it = std::find(users_.begin(), users_.end(), node);
+    if (it != users_.end()) users_.erase(it);
 }
 
 }  // namespace eng

@@ -20,6 +20,8 @@
 
 namespace eng {
 
+class Node;
+
 // What a renderer keeps for a texture it has uploaded (an SDL_Texture, say).
 class RendererTexture {
 public:
@@ -50,16 +52,23 @@ public:
     // Kept by the renderer that uploaded it; dropped with the texture.
     std::unique_ptr<RendererTexture> rendererTexture;
 
+    // Nodes whose content size is this picture's (sprites, buttons): when a
+    // picture whose header read well fails to decode, they shrink to
+    // nothing, so they can never be hit. Main thread only.
+    void addUser(Node* node);
+    void removeUser(Node* node);
+
     // --- for the texture cache ---
     Texture(std::string fileName, int width, int height);
     void setPixels(std::vector<uint8_t> rgba);  // becomes Ready
-    void setFailed();                           // becomes Failed, size 0
+    void setFailed();                           // becomes Failed, size 0, users shrink
 
 private:
     std::string fileName_;
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;
+    std::vector<Node*> users_;
     std::atomic<State> state_{State::Pending};
 };
 

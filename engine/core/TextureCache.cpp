@@ -12,10 +12,6 @@
 #include <unordered_map>
 
 #include "Log.h"
-#include "Menu.h"
-#include "SceneManager.h"
-#include "Scene.h"
-#include "Sprite.h"
 #include "Texture.h"
 
 namespace eng {
@@ -154,16 +150,6 @@ bool isSafeName(const std::string& name) {
            name.find("..") == std::string::npos;
 }
 
-// A picture that failed after sprites took its header's size: those sprites
-// shrink to nothing, so they can never be hit.
-void shrinkUsers(Node* node, Texture* texture) {
-    if (!node) return;
-    if (auto* s = dynamic_cast<Sprite*>(node); s && s->getTexture() == texture) s->setContentSize({});
-    if (auto* b = dynamic_cast<ImageButton*>(node); b && b->normalPictureName() == texture->fileName())
-        b->setContentSize({});
-    for (Node* child : node->getChildren()) shrinkUsers(child, texture);
-}
-
 }  // namespace
 
 bool readPngSize(const unsigned char* bytes, size_t length, int* width, int* height) {
@@ -269,7 +255,6 @@ void TextureCache::collect(double budgetSeconds) {
         } else {
             reportFileProblemOnce(r.texture->fileName(), "picture " + r.error);
             r.texture->setFailed();
-            shrinkUsers(SceneManager::getInstance()->getRunningScene(), r.texture);
         }
         r.texture->release();
     }

@@ -42,15 +42,19 @@ SdlRenderer::~SdlRenderer() {
     }
 }
 
+// A window's renderer draws at its logical size (the visible size); SDL
+// scales that to the window's pixels, letterboxed, and maps the mouse back.
 int SdlRenderer::outputWidth() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_RenderGetLogicalSize(renderer_, &w, &h);
+    if (w <= 0) SDL_GetRendererOutputSize(renderer_, &w, &h);
     return w;
 }
 
 int SdlRenderer::outputHeight() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_RenderGetLogicalSize(renderer_, &w, &h);
+    if (h <= 0) SDL_GetRendererOutputSize(renderer_, &w, &h);
     return h;
 }
 

@@ -1,0 +1,43 @@
+// The desktop platform: an SDL2 window with the view's title, frames at the
+// scene manager's interval, the left mouse button as the one finger, every
+// key release as a key release, minimise and restore as background and
+// foreground, closing the window as the end of the app, and real sound.
+//
+// The window's size is the visible size, scaled down to fit the display;
+// resizing scales the drawing to fit, letterboxed, with touches mapped back;
+// the visible size stays what it was at start. runOneFrame() is the body of
+// the loop, so a browser can call it from its own.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/Application.h"
+#include "headless/HeadlessPlatform.h"
+
+namespace eng {
+
+class DesktopPlatform {
+public:
+    explicit DesktopPlatform(const PlatformOptions& options);
+    ~DesktopPlatform();
+
+    // False, with the reason, when SDL cannot start.
+    bool start(std::string* error);
+    bool launch(NativeEntryPoint entry, std::string* error);
+    // One pass of the loop; false once the app has ended.
+    bool runOneFrame();
+    int run();
+
+private:
+    PlatformOptions options_;
+    double lastTime_ = -1;
+    bool minimised_ = false;
+    bool fingerDown_ = false;
+};
+
+// Parses the executable's options and runs the desktop or headless platform.
+// Returns the process's exit status.
+int runPlatformMain(int argc, char** argv, NativeEntryPoint entry);
+
+}  // namespace eng

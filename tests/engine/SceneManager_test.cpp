@@ -1,0 +1,136 @@
+// The frame loop: scene replacement and transitions, the lifecycle order,
+// coordinates, and the frame loop stopping and starting.
+#include "core/SceneManager.h"
+
+#include "EngineFixture.h"
+#include "core/Action.h"
+#include "core/Transition.h"
+
+using namespace eng;
+
+namespace {
+
+class SceneManagerTest : public EngineFixture {
+protected:
+    // Outlives the scenes, which the fixture frees after the test body.
+    std::vector<std::string> log;
+};
+
+// A node that records its lifecycle calls and when it is freed.
+class Recorder : public Node {
+public:
+    static Recorder* create(std::vector<std::string>* log, std::string name) {
+        auto* r = new Recorder();
+        r->log_ = log;
+        r->name_ = std::move(name);
+        r->autorelease();
+        return r;
+    }
+    ~Recorder() override { log_->push_back(name_ + ".freed"); }
+    void onEnter() override {
+        Node::onEnter();
+        log_->push_back(name_ + ".enter");
+    }
+    void onEnterTransitionDidFinish() override {
+        Node::onEnterTransitionDidFinish();
+        log_->push_back(name_ + ".entered");
+    }
+    void onExit() override {
+        Node::onExit();
+        log_->push_back(name_ + ".exit");
+    }
+
+private:
+    std::vector<std::string>* log_ = nullptr;
+    std::string name_;
+};
+
+Scene* sceneWith(Node* child) {
+    Scene* s = Scene::create();
+    s->addChild(child);
+    return s;
+}
+
+TEST_F(SceneManagerTest, ATransitionRunsBothScenesThenFreesTheOutgoingOne) {
+    SceneManager* m = SceneManager::getInstance();
+    Recorder* a = Recorder::create(&log, "a");
+    m->runWithScene(sceneWith(a));
+    Recorder* b = Recorder::create(&log, "b");
+    m->replaceScene(TransitionFade::create(0.5f, sceneWith(b)));
+    a->runAction(MoveTo::create(1, {60, 0}));
+    b->runAction(MoveTo::create(1, {60, 0}));
+    step(1);  // the replacement takes effect at the flush
+    EXPECT_TRUE(m->inTransition());
+    step(15);
+    // Both scenes' actions advance during the transition.
+    EXPECT_GT(a->getPosition().x, 0);
+    EXPECT_GT(b->getPosition().x, 0);
+    step(15);
+    EXPECT_FALSE(m->inTransition());
+    EXPECT_EQ(log, (std::vector<std::string>{"a.enter", "a.entered", "b.enter", "a.exit", "b.entered", "a.freed"}));
+}
+
+TEST_F(SceneManagerTest, NoInputReachesEitherSceneDuringATransition) {
+    SceneManager* m = SceneManager::getInstance();
+    int presses = 0;
+    auto listened = [&]() {
+        Scene* s = Scene::create();
+        TouchListener* l = TouchListener::create();
+        l->onTouchBegan = [&](Touch*, Event*) { return ++presses, true; };
+        m->eventDispatcher().addListenerWithSceneGraphPriority(l, s);
+        return s;
+    };
+    m->runWithScene(listened());
+    m->replaceScene(TransitionFlipVertical::create(1, listened()));
+    step(1);
+    press(10, 10);
+    step(30);
+    EXPECT_EQ(presses, 0);
+    step(40);  // over: the incoming scene's listener is active
+    press(10, 10);
+    step(1);
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(SceneManagerTest, TheLaterOfTwoReplacementsBeforeAFlushWins) {
+    SceneManager* m = SceneManager::getInstance();
+    m->runWithScene(Scene::create());
+    m->replaceScene(sceneWith(Recorder::create(&log, "first")));
+    m->replaceScene(sceneWith(Recorder::create(&log, "second")));
+    step(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first.freed", "second.enter", "second.entered"}));
+    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"run ", "replace none 0 ", "replace none 0 "}));
+}
+
+TEST_F(SceneManagerTest, ATransitionIsTracedWithItsKindAndDuration) {
+    SceneManager* m = SceneManager::getInstance();
+    m->runWithScene(Scene::create());
+    m->replaceScene(TransitionFlipHorizontal::create(1.0f, Scene::create()));
+    m->end();
+    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"run ", "replace flip-horizontal 1 ", "end"}));
+}
+
+TEST_F(SceneManagerTest, AViewPointIsASceneFromTheBottomLeftWithTheVisibleOrigin) {
+    SceneManager* m = SceneManager::getInstance();
+    m->setVisibleSize({600, 1024});
+    m->setVisibleOrigin({0, 40});
+    EXPECT_EQ(m->convertToGL({0, 0}), Vec2(0, 1064));
+    EXPECT_EQ(m->convertToGL({100, 1024}), Vec2(100, 40));
+}
+
+TEST_F(SceneManagerTest, AfterTheLoopStartsAgainTheFirstStepIsZero) {
+    Node* n = Node::create();
+    runScene()->addChild(n);
+    n->runAction(MoveTo::create(1, {60, 0}));
+    SceneManager* m = SceneManager::getInstance();
+    m->stopAnimation();
+    step(10);  // no frames while stopped
+    EXPECT_EQ(n->getPosition().x, 0);
+    m->startAnimation();
+    m->step(0.5f);  // a long gap in the background is not a jump
+    EXPECT_EQ(n->getPosition().x, 0);
+    step(1);
+    EXPECT_NEAR(n->getPosition().x, 1, 1e-4);
+}
+
+}  // namespace
