@@ -1,4 +1,1223 @@
+// The model pictures, the towel, the hairstyles and the make-up families with
+// their thumbnails and the make-up board's category buttons.
 #include "art.h"
+#include "model.h"
+
+#include <cmath>
+#include <cstdio>
+
 namespace assetgen {
-void add_model_jobs(Jobs&) {}
+
+Head closeup_head() { return {374, 778, 541, 351, 460, 398, 283, 46, 170, 1.35}; }
+Head standing_head() { return {395, 994, 850, 783, 820, 803, 748, 24, 705, 0.85}; }
+
+namespace {
+
+const double kPi = M_PI;
+
+std::string numbered(const char* prefix, size_t n, bool padded) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, padded ? "%s%03zu.png" : "%s%zu.png", prefix, n);
+  return buf;
 }
+
+void outline_points(const Head& h, std::vector<Pt>& pts) {
+  double U = h.top - h.eye, D = h.eye - h.chin, w = kFace.hw;
+  const double right[][2] = {{0.62, 0.87}, {0.93, 0.50}, {1.0, 0.05}, {0.97, -0.33}, {0.84, -0.64}, {0.47, -0.93}};
+  auto at = [&](double fx, double fy) -> Pt { return {h.cx + fx * w, fy >= 0 ? h.eye + fy * U : h.eye + fy * D}; };
+  pts.push_back({h.cx, h.top});
+  for (auto& p : right) pts.push_back(at(p[0], p[1]));
+  pts.push_back({h.cx, h.chin});
+  for (int i = 5; i >= 0; --i) pts.push_back(at(-right[i][0], right[i][1]));
+}
+
+// The hairline: the top edge of the part of the face that hair leaves open.
+std::vector<Pt> hairline(const Head& h) {
+  double U = h.top - h.eye, w = kFace.hw;
+  return {{h.cx - 1.3 * w, h.eye - 0.1 * U}, {h.cx - 0.96 * w, h.eye + 0.02 * U}, {h.cx - 0.8 * w, h.eye + 0.36 * U},
+          {h.cx - 0.4 * w, h.eye + 0.54 * U}, {h.cx, h.eye + 0.57 * U},         {h.cx + 0.4 * w, h.eye + 0.54 * U},
+          {h.cx + 0.8 * w, h.eye + 0.36 * U}, {h.cx + 0.96 * w, h.eye + 0.02 * U}, {h.cx + 1.3 * w, h.eye - 0.1 * U}};
+}
+
+void lips_shape(cairo_t* cr, double x, double y, double w, double h) {
+  // Upper lip with a cupid's bow, then the fuller lower lip.
+  double hw = w / 2;
+  cairo_move_to(cr, x - hw, y);
+  cairo_curve_to(cr, x - hw * 0.6, y + h * 0.35, x - hw * 0.35, y + h * 0.55, x - hw * 0.14, y + h * 0.5);
+  cairo_curve_to(cr, x - hw * 0.05, y + h * 0.48, x, y + h * 0.38, x, y + h * 0.36);
+  cairo_curve_to(cr, x, y + h * 0.38, x + hw * 0.05, y + h * 0.48, x + hw * 0.14, y + h * 0.5);
+  cairo_curve_to(cr, x + hw * 0.35, y + h * 0.55, x + hw * 0.6, y + h * 0.35, x + hw, y);
+  cairo_curve_to(cr, x + hw * 0.6, y - h * 0.6, x - hw * 0.6, y - h * 0.6, x - hw, y);
+  cairo_close_path(cr);
+}
+
+void upper_lid(cairo_t* cr, double x, double y, int side) {
+  const auto& f = kFace;
+  double w = f.eye_w, h = f.eye_h;
+  cairo_move_to(cr, x - side * w / 2, y - 1);
+  cairo_curve_to(cr, x - side * w * 0.25, y + h * 0.78, x + side * w * 0.28, y + h * 0.72, x + side * w / 2, y + 3);
+}
+
+Pt lid_point(double x, double y, int side, double t) {
+  // A point of the upper lid's Bézier at t (0 inner corner, 1 outer corner).
+  const auto& f = kFace;
+  double w = f.eye_w, h = f.eye_h;
+  Pt p0{x - side * w / 2, y - 1}, p1{x - side * w * 0.25, y + h * 0.78}, p2{x + side * w * 0.28, y + h * 0.72},
+      p3{x + side * w / 2, y + 3};
+  double u = 1 - t;
+  return {u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
+          u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y};
+}
+
+void bow(cairo_t* cr, double x, double y, double s, Col c) {
+  for (int side : {-1, 1}) {
+    cairo_move_to(cr, x, y);
+    cairo_curve_to(cr, x + side * s * 1.2, y + s * 0.9, x + side * s * 1.4, y - s * 0.7, x, y);
+    set(cr, c);
+    cairo_fill_preserve(cr);
+    set(cr, darker(c, 0.25));
+    cairo_set_line_width(cr, std::max(1.0, s * 0.08));
+    cairo_stroke(cr);
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + side * s * 0.5, y - s * 1.1);
+    cairo_line_to(cr, x + side * s * 0.15, y - s * 1.0);
+    cairo_close_path(cr);
+    set(cr, darker(c, 0.1));
+    cairo_fill(cr);
+  }
+  ellipse(cr, x, y, s * 0.28, s * 0.28);
+  set(cr, darker(c, 0.2));
+  cairo_fill(cr);
+}
+
+void flower(cairo_t* cr, double x, double y, double r, Col c) {
+  for (int i = 0; i < 5; ++i) {
+    double a = 2 * kPi * i / 5 + 0.3;
+    ellipse(cr, x + r * 0.55 * std::cos(a), y + r * 0.55 * std::sin(a), r * 0.5, r * 0.5);
+  }
+  set(cr, c);
+  cairo_fill(cr);
+  ellipse(cr, x, y, r * 0.3, r * 0.3);
+  set(cr, hex("#fff1b8"));
+  cairo_fill(cr);
+}
+
+void gem(cairo_t* cr, double x, double y, double r, Col c) {
+  ellipse(cr, x, y, r, r);
+  fill_rgrad(cr, x - r * 0.3, y + r * 0.3, r * 1.4, lighter(c, 0.7), darker(c, 0.15));
+  ellipse(cr, x - r * 0.35, y + r * 0.35, r * 0.3, r * 0.3);
+  set(cr, {1, 1, 1, 0.85});
+  cairo_fill(cr);
+}
+
+}  // namespace
+
+void face_outline(cairo_t* cr, const Head& h) {
+  std::vector<Pt> pts;
+  outline_points(h, pts);
+  smooth_path(cr, pts, true);
+}
+
+void face_window(cairo_t* cr, const Head& h) {
+  // Everything below the hairline; callers clip it to the face outline.
+  auto hl = hairline(h);
+  smooth_path(cr, hl, false);
+  cairo_line_to(cr, hl.back().x, h.chin - 2000);
+  cairo_line_to(cr, hl.front().x, h.chin - 2000);
+  cairo_close_path(cr);
+}
+
+void eye_shape(cairo_t* cr, double x, double y, int side) {
+  const auto& f = kFace;
+  double w = f.eye_w, h = f.eye_h;
+  upper_lid(cr, x, y, side);
+  cairo_curve_to(cr, x + side * w * 0.25, y - h * 0.55, x - side * w * 0.25, y - h * 0.55, x - side * w / 2, y - 1);
+  cairo_close_path(cr);
+}
+
+void draw_head(cairo_t* cr, const Head& h, Col skin) {
+  const auto& f = kFace;
+  Col shade = mix(skin, hex("#e8a890"), 0.55), line = mix(skin, hex("#9a5a4a"), 0.7);
+  double d = h.detail;
+  // Neck, from under the chin to below the neck's base.
+  cairo_move_to(cr, h.cx - h.neck_hw, h.chin + (h.eye - h.chin) * 0.3);
+  cairo_line_to(cr, h.cx - h.neck_hw * 1.08, h.neck_base - 10);
+  cairo_line_to(cr, h.cx + h.neck_hw * 1.08, h.neck_base - 10);
+  cairo_line_to(cr, h.cx + h.neck_hw, h.chin + (h.eye - h.chin) * 0.3);
+  cairo_close_path(cr);
+  set(cr, skin);
+  cairo_fill_preserve(cr);
+  set(cr, alpha(line, 0.5));
+  cairo_set_line_width(cr, 1.5 * d);
+  cairo_stroke(cr);
+  ellipse(cr, h.cx, h.chin - 4 * d, h.neck_hw * 1.02, 10 * d);
+  set(cr, alpha(shade, 0.7));
+  cairo_fill(cr);
+  // Ears.
+  for (int side : {-1, 1}) {
+    double top = h.eye + 12 * d, bottom = h.ear - 4;
+    ellipse(cr, h.cx + side * (f.hw - 3), (top + bottom) / 2, 15 * d, (top - bottom) / 2 + 4);
+    set(cr, skin);
+    cairo_fill_preserve(cr);
+    set(cr, alpha(line, 0.6));
+    cairo_set_line_width(cr, 1.5 * d);
+    cairo_stroke(cr);
+    ellipse(cr, h.cx + side * (f.hw + 1), (top + bottom) / 2, 6 * d, (top - bottom) / 2 - 4);
+    set(cr, alpha(shade, 0.8));
+    cairo_fill(cr);
+  }
+  // The face, lit from the upper left.
+  face_outline(cr, h);
+  fill_rgrad(cr, h.cx - 30, h.eye + 20, (h.top - h.chin) * 0.75, lighter(skin, 0.35), skin, true);
+  set(cr, alpha(line, 0.7));
+  cairo_set_line_width(cr, 1.8 * d);
+  cairo_stroke(cr);
+  // Natural cheeks.
+  for (int side : {-1, 1}) {
+    ellipse(cr, h.cx + side * f.cheek_dx, h.cheek, 26, 17);
+    fill_rgrad(cr, h.cx + side * f.cheek_dx, h.cheek, 26, alpha(hex("#f4a0a0"), 0.3), alpha(hex("#f4a0a0"), 0));
+  }
+  // Eyes: white, a plain brown iris, pupil, glints and lid lines.
+  for (int side : {-1, 1}) {
+    double x = h.cx + side * f.eye_dx, y = h.eye;
+    eye_shape(cr, x, y, side);
+    set(cr, hex("#fffdfb"));
+    cairo_fill(cr);
+    cairo_save(cr);
+    eye_shape(cr, x, y, side);
+    cairo_clip(cr);
+    ellipse(cr, x, y, f.iris_r, f.iris_r);
+    fill_rgrad(cr, x, y, f.iris_r, hex("#9a6a4a"), hex("#4a2a1a"));
+    ellipse(cr, x, y, 5, 5);
+    set(cr, hex("#1a0e0e"));
+    cairo_fill(cr);
+    // The upper lid's shadow on the eye.
+    cairo_rectangle(cr, x - 40, y + 7, 80, 20);
+    set(cr, {0.4, 0.2, 0.2, 0.12});
+    cairo_fill(cr);
+    cairo_restore(cr);
+    ellipse(cr, x - 4, y + 4, 3, 3);
+    set(cr, {1, 1, 1, 0.95});
+    cairo_fill(cr);
+    upper_lid(cr, x, y, side);
+    set(cr, hex("#3a2228"));
+    cairo_set_line_width(cr, 2.6 * d);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    // Crease and brow.
+    cairo_move_to(cr, x - side * f.eye_w * 0.36, y + f.eye_h * 0.62);
+    cairo_curve_to(cr, x - side * 8, y + f.eye_h * 0.95, x + side * 12, y + f.eye_h * 0.92, x + side * f.eye_w * 0.46,
+                   y + f.eye_h * 0.35);
+    set(cr, alpha(line, 0.45));
+    cairo_set_line_width(cr, 1.3 * d);
+    cairo_stroke(cr);
+    double brow = h.eye + (h.top - h.eye) * 0.19;
+    cairo_move_to(cr, x - side * f.eye_w * 0.48, brow - 3);
+    cairo_curve_to(cr, x - side * 10, brow + 7, x + side * 14, brow + 8, x + side * f.eye_w * 0.55, brow - 4);
+    set(cr, hex("#7a5040"));
+    cairo_set_line_width(cr, 4.5 * d);
+    cairo_stroke(cr);
+  }
+  // Nose.
+  double ny = h.eye - (h.eye - h.lip) * 0.56;
+  cairo_move_to(cr, h.cx - 7 * d, ny);
+  cairo_curve_to(cr, h.cx - 3 * d, ny - 4 * d, h.cx + 3 * d, ny - 4 * d, h.cx + 7 * d, ny);
+  set(cr, alpha(line, 0.6));
+  cairo_set_line_width(cr, 1.6 * d);
+  cairo_stroke(cr);
+  ellipse(cr, h.cx + 3, ny + 10 * d, 5 * d, 9 * d);
+  set(cr, {1, 1, 1, 0.25});
+  cairo_fill(cr);
+  // Natural lips.
+  lips_shape(cr, h.cx, h.lip, f.lip_w, f.lip_h);
+  set(cr, hex("#e49a9a"));
+  cairo_fill_preserve(cr);
+  set(cr, alpha(hex("#b86a6a"), 0.6));
+  cairo_set_line_width(cr, 1.2 * d);
+  cairo_stroke(cr);
+  cairo_move_to(cr, h.cx - f.lip_w / 2, h.lip);
+  cairo_curve_to(cr, h.cx - f.lip_w * 0.2, h.lip - 2, h.cx + f.lip_w * 0.2, h.lip - 2, h.cx + f.lip_w / 2, h.lip);
+  set(cr, alpha(hex("#a05a5a"), 0.7));
+  cairo_stroke(cr);
+}
+
+// ---------------------------------------------------------------------------
+// Hair
+
+void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double clip_bottom) {
+  const Table& t = s.items.at("hair");
+  Col c = t.col(r, "colour"), shine = t.col(r, "shine");
+  std::string style = t.str(r, "style"), fringe = t.str(r, "fringe"), extra = t.str(r, "extra");
+  double length = t.num(r, "length"), vol = t.num(r, "volume");
+  double U = h.top - h.eye, D = h.eye - h.chin, H = h.top - h.chin, w = kFace.hw;
+  double end = h.chin - length * H;
+  double d = h.detail;
+  bool curly = style == "curly", wavy = style == "wavy" || curly;
+  bool up = style == "bun" || style == "ponytail" || style == "twintails";
+  double inner = h.neck_hw + 16 * d;  // the curtains' inner edge below the chin
+
+  cairo_push_group(cr);
+  cairo_save(cr);
+  cairo_rectangle(cr, -1000, clip_bottom, 3000, 1022 - clip_bottom);
+  cairo_clip(cr);
+
+  // The hair's outline, right half from the crown down and back up inside.
+  auto side_points = [&](int side, double hang_end) {
+    std::vector<Pt> p;
+    double X = w * vol;
+    p.push_back({h.cx + side * X * 0.70, h.top + 0.02 * H * vol});
+    p.push_back({h.cx + side * X * 1.02, h.eye + 0.55 * U});
+    p.push_back({h.cx + side * X * 1.12, h.eye + 0.05 * U});
+    if (hang_end < h.eye - 0.2 * D) {
+      int waves = wavy ? 5 : 2;
+      for (int i = 1; i <= waves; ++i) {
+        double k = double(i) / waves;
+        double y = h.eye + (hang_end - h.eye) * k;
+        double x = X * (1.12 + 0.10 * k) + (wavy ? (i % 2 ? 12 : -6) * d * vol : 0);
+        p.push_back({h.cx + side * x, y});
+      }
+      p.push_back({h.cx + side * (X * 1.0), hang_end - 6 * d});
+      p.push_back({h.cx + side * (inner + 18 * d), hang_end + 4 * d});
+      p.push_back({h.cx + side * inner, h.chin + 0.1 * D});
+    } else {
+      p.push_back({h.cx + side * X * 1.08, hang_end + 10});
+      p.push_back({h.cx + side * X * 0.9, hang_end});
+    }
+    p.push_back({h.cx + side * w * 0.55, h.eye - 0.2 * D});
+    return p;
+  };
+  double hang = up ? h.eye - 0.15 * D : (style == "pixie" ? h.eye - 0.35 * D : std::min(end, h.eye - 0.25 * D));
+  if (style == "bob") hang = h.chin - 0.05 * H;
+  std::vector<Pt> outline{{h.cx, h.top + 0.05 * H * vol}};
+  auto right = side_points(1, hang);
+  auto left = side_points(-1, hang);
+  outline.insert(outline.end(), right.begin(), right.end());
+  outline.insert(outline.end(), left.rbegin(), left.rend());
+  smooth_path(cr, outline, true);
+  fill_vgrad(cr, h.top + 0.05 * H, lighter(c, 0.15), std::min(hang, h.chin), darker(c, 0.12));
+  if (curly) {
+    // Curls all along the edge.
+    for (size_t i = 0; i < outline.size(); ++i) {
+      Pt a = outline[i], b = outline[(i + 1) % outline.size()];
+      for (int k = 0; k < 3; ++k) {
+        double u = k / 3.0;
+        Pt p{a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u};
+        ellipse(cr, p.x, p.y, 13 * d * vol, 13 * d * vol);
+      }
+    }
+    set(cr, c);
+    cairo_fill(cr);
+  }
+
+  // Up-dos and tails.
+  if (style == "bun") {
+    double by = h.top - 0.02 * H;
+    ellipse(cr, h.cx + 0.1 * w, by, 0.36 * w, 0.3 * w);
+    fill_rgrad(cr, h.cx, by + 10, 0.4 * w, lighter(c, 0.25), c);
+    cairo_arc(cr, h.cx + 0.1 * w, by, 0.22 * w, 0.3, 2.6);
+    set(cr, alpha(shine, 0.6));
+    cairo_set_line_width(cr, 3 * d);
+    cairo_stroke(cr);
+  }
+  auto tail = [&](int side, double from_y, double out) {
+    std::vector<Pt> p{{h.cx + side * w * 0.85, from_y + 10},
+                      {h.cx + side * w * (1.25 + out), from_y - 0.1 * H},
+                      {h.cx + side * w * (1.35 + out), (from_y + end) / 2},
+                      {h.cx + side * w * (1.15 + out), end},
+                      {h.cx + side * w * (1.0 + out * 0.5), (from_y + end) / 2},
+                      {h.cx + side * w * 0.95, from_y - 0.05 * H}};
+    smooth_path(cr, p, true);
+    fill_vgrad(cr, from_y, lighter(c, 0.15), end, darker(c, 0.15));
+  };
+  if (style == "ponytail") tail(1, h.eye + 0.6 * U, 0.05);
+  if (style == "twintails") {
+    tail(1, h.eye + 0.45 * U, 0.1);
+    tail(-1, h.eye + 0.45 * U, 0.1);
+  }
+  if (style == "braid") {
+    double x0 = h.cx + w * 0.82;
+    int links = 7;
+    for (int i = 0; i < links; ++i) {
+      double k = double(i) / (links - 1);
+      double y = h.chin + 0.05 * H + (end - h.chin - 0.05 * H) * k;
+      double x = x0 - 0.25 * w * k;
+      ellipse(cr, x, y, 0.16 * w * (1 - 0.3 * k), 0.13 * H * 0.5);
+      fill_rgrad(cr, x - 4, y + 4, 0.2 * w, lighter(c, 0.2), darker(c, 0.1), true);
+      set(cr, darker(c, 0.3));
+      cairo_set_line_width(cr, 1.5 * d);
+      cairo_stroke(cr);
+    }
+  }
+
+  // Strands and shine.
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int i = -3; i <= 3; ++i) {
+    double x = h.cx + i * w * 0.3;
+    cairo_move_to(cr, h.cx + i * w * 0.08, h.top - 0.02 * H);
+    cairo_curve_to(cr, x, h.eye + 0.7 * U, h.cx + i * w * 0.38, h.eye + 0.3 * U, h.cx + i * w * 0.4, h.eye);
+    set(cr, alpha(darker(c, 0.25), 0.35));
+    cairo_set_line_width(cr, 1.4 * d);
+    cairo_stroke(cr);
+  }
+  cairo_arc(cr, h.cx - 0.05 * w, h.eye + 0.35 * U, 0.72 * w, 0.6, 1.45);
+  set(cr, alpha(shine, 0.55));
+  cairo_set_line_width(cr, 7 * d);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+
+  // Open the face.
+  cairo_save(cr);
+  face_outline(cr, h);
+  cairo_clip(cr);
+  face_window(cr, h);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_fill(cr);
+  cairo_restore(cr);
+
+  // Fringe over the forehead.
+  std::vector<Pt> fr;
+  if (fringe == "side") {
+    fr = {{h.cx - 0.98 * w, h.eye + 0.1 * U}, {h.cx - 0.85 * w, h.eye + 0.55 * U}, {h.cx - 0.2 * w, h.eye + 0.8 * U},
+          {h.cx + 0.7 * w, h.eye + 0.6 * U},  {h.cx + 1.0 * w, h.eye + 0.12 * U}, {h.cx + 0.75 * w, h.eye + 0.34 * U},
+          {h.cx + 0.2 * w, h.eye + 0.42 * U}, {h.cx - 0.55 * w, h.eye + 0.38 * U}};
+  } else if (fringe == "straight") {
+    fr = {{h.cx - 0.97 * w, h.eye + 0.12 * U}, {h.cx - 0.8 * w, h.eye + 0.7 * U}, {h.cx + 0.8 * w, h.eye + 0.7 * U},
+          {h.cx + 0.97 * w, h.eye + 0.12 * U}, {h.cx + 0.6 * w, h.eye + 0.3 * U}, {h.cx, h.eye + 0.29 * U},
+          {h.cx - 0.6 * w, h.eye + 0.3 * U}};
+  } else if (fringe == "centre") {
+    fr = {{h.cx - 0.98 * w, h.eye + 0.05 * U}, {h.cx - 0.6 * w, h.eye + 0.7 * U}, {h.cx, h.eye + 0.66 * U},
+          {h.cx + 0.6 * w, h.eye + 0.7 * U},   {h.cx + 0.98 * w, h.eye + 0.05 * U}, {h.cx + 0.62 * w, h.eye + 0.35 * U},
+          {h.cx + 0.05 * w, h.eye + 0.56 * U}, {h.cx - 0.05 * w, h.eye + 0.56 * U}, {h.cx - 0.62 * w, h.eye + 0.35 * U}};
+  }
+  if (!fr.empty()) {
+    smooth_path(cr, fr, true);
+    fill_vgrad(cr, h.eye + 0.8 * U, lighter(c, 0.2), h.eye + 0.1 * U, c, true);
+    set(cr, alpha(darker(c, 0.3), 0.5));
+    cairo_set_line_width(cr, 1.2 * d);
+    cairo_stroke(cr);
+  }
+
+  // Trims.
+  Pt trim{h.cx + 0.62 * w, h.eye + 0.72 * U};
+  Col ec = t.col(r, "extra_colour");
+  if (extra == "bow") bow(cr, trim.x, trim.y, 26 * d, ec);
+  if (extra == "flower") {
+    flower(cr, trim.x, trim.y, 22 * d, ec);
+    flower(cr, trim.x + 26 * d, trim.y - 22 * d, 14 * d, lighter(ec, 0.4));
+  }
+  if (extra == "tiara") {
+    double ty = h.eye + 0.86 * U;
+    cairo_move_to(cr, h.cx - 0.5 * w, ty);
+    for (int i = 0; i <= 8; ++i) {
+      double x = h.cx - 0.5 * w + i * w / 8;
+      double y = ty + ((i % 2) ? 18 : 6) * d + (i == 4 ? 14 * d : 0);
+      cairo_line_to(cr, x, y);
+    }
+    cairo_line_to(cr, h.cx + 0.5 * w, ty - 6 * d);
+    cairo_line_to(cr, h.cx - 0.5 * w, ty - 6 * d);
+    cairo_close_path(cr);
+    fill_vgrad(cr, ty + 30 * d, lighter(ec, 0.5), ty - 6 * d, darker(ec, 0.1));
+    gem(cr, h.cx, ty + 12 * d, 6 * d, hex("#f7a8c8"));
+  }
+  if (extra == "pearls") {
+    for (int i = 0; i <= 10; ++i) {
+      double a = kPi * (0.15 + 0.7 * i / 10.0);
+      gem(cr, h.cx + 0.75 * w * std::cos(a), h.eye + 0.2 * U + 0.62 * U * std::sin(a), 4.5 * d, ec);
+    }
+  }
+  cairo_pop_group_to_source(cr);
+  cairo_paint(cr);
+}
+
+// ---------------------------------------------------------------------------
+// The standing figure
+
+void draw_standing_figure(const Sources& s, cairo_t* cr, Col skin) {
+  const Body& b = kBody;
+  Col line = mix(skin, hex("#9a5a4a"), 0.6);
+  auto limb = [&](Pt a, Pt c, double wa, double wc) {
+    // A tapered limb from a (width wa) to c (width wc).
+    double dx = c.x - a.x, dy = c.y - a.y, len = std::hypot(dx, dy);
+    double nx = -dy / len, ny = dx / len;
+    cairo_move_to(cr, a.x + nx * wa / 2, a.y + ny * wa / 2);
+    cairo_line_to(cr, c.x + nx * wc / 2, c.y + ny * wc / 2);
+    cairo_arc_negative(cr, c.x, c.y, wc / 2, std::atan2(ny, nx), std::atan2(-ny, -nx));
+    cairo_line_to(cr, a.x - nx * wa / 2, a.y - ny * wa / 2);
+    cairo_arc_negative(cr, a.x, a.y, wa / 2, std::atan2(-ny, -nx), std::atan2(ny, nx));
+    cairo_close_path(cr);
+    set(cr, skin);
+    cairo_fill_preserve(cr);
+    set(cr, alpha(line, 0.55));
+    cairo_set_line_width(cr, 1.4);
+    cairo_stroke(cr);
+  };
+  // Legs and feet.
+  for (int side : {-1, 1}) {
+    double x = b.cx + side * b.leg_dx;
+    limb({x + side * 8, b.hip_y}, {x + side * 2, b.knee_y}, 44, 26);
+    limb({x + side * 2, b.knee_y}, {x, b.ankle_y}, 26, 15);
+    ellipse(cr, x + side * 6, b.foot_y + 6, 16, 8);
+    set(cr, skin);
+    cairo_fill(cr);
+  }
+  // Arms raised in a cheerful pose.
+  Pt sl{b.cx - b.shoulder_hw + 10, b.shoulder_y - 8}, sr{b.cx + b.shoulder_hw - 10, b.shoulder_y - 8};
+  limb(sl, b.elbow_l, 26, 20);
+  limb(sr, b.elbow_r, 26, 20);
+  limb(b.elbow_l, b.hand_l, 20, 15);
+  limb(b.elbow_r, b.hand_r, 20, 15);
+  for (Pt hnd : {b.hand_l, b.hand_r}) {
+    ellipse(cr, hnd.x, hnd.y + 6, 10, 13);
+    set(cr, skin);
+    cairo_fill_preserve(cr);
+    set(cr, alpha(line, 0.55));
+    cairo_set_line_width(cr, 1.4);
+    cairo_stroke(cr);
+  }
+  // Torso.
+  std::vector<Pt> torso{{b.cx - b.shoulder_hw, b.shoulder_y - 4}, {b.cx - b.bust_hw, b.bust_y},
+                        {b.cx - b.waist_hw, b.waist_y},          {b.cx - b.hip_hw, b.hip_y},
+                        {b.cx - b.hip_hw + 8, b.hip_y - 40},     {b.cx + b.hip_hw - 8, b.hip_y - 40},
+                        {b.cx + b.hip_hw, b.hip_y},              {b.cx + b.waist_hw, b.waist_y},
+                        {b.cx + b.bust_hw, b.bust_y},            {b.cx + b.shoulder_hw, b.shoulder_y - 4},
+                        {b.cx + 30, b.shoulder_y + 8},            {b.cx - 30, b.shoulder_y + 8}};
+  smooth_path(cr, torso, true);
+  set(cr, skin);
+  cairo_fill_preserve(cr);
+  set(cr, alpha(line, 0.55));
+  cairo_set_line_width(cr, 1.4);
+  cairo_stroke(cr);
+  // A plain slip under every dress.
+  std::vector<Pt> slip{{b.cx - b.bust_hw + 2, b.bust_y + 12}, {b.cx - b.waist_hw - 1, b.waist_y},
+                       {b.cx - b.hip_hw - 4, b.hip_y},        {b.cx - b.hip_hw - 6, b.hip_y - 70},
+                       {b.cx + b.hip_hw + 6, b.hip_y - 70},   {b.cx + b.hip_hw + 4, b.hip_y},
+                       {b.cx + b.waist_hw + 1, b.waist_y},    {b.cx + b.bust_hw - 2, b.bust_y + 12}};
+  smooth_path(cr, slip, true);
+  fill_vgrad(cr, b.bust_y + 12, s.c("cream"), b.hip_y - 70, s.c("towel_shade"), true);
+  set(cr, alpha(s.c("rose"), 0.5));
+  cairo_stroke(cr);
+  draw_head(cr, standing_head(), skin);
+}
+
+void thumb_card(cairo_t* cr, Col tint) {
+  rounded_rect(cr, 3, 2, kThumb - 6, kThumb - 6, 16);
+  set(cr, {0.35, 0.15, 0.3, 0.12});
+  cairo_fill(cr);
+  rounded_rect(cr, 3, 5, kThumb - 6, kThumb - 7, 16);
+  fill_vgrad(cr, kThumb, hex("#ffffff"), 0, lighter(tint, 0.75), true);
+  set(cr, lighter(tint, 0.2));
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Make-up, drawn around the drawing's centre c (shared by both boards)
+
+void draw_lens(const Sources& s, cairo_t* cr, Pt c, size_t r, bool clip_to_eye) {
+  const Table& t = s.items.at("lens");
+  Col col = t.col(r, "colour"), rim = t.col(r, "rim");
+  std::string pattern = t.str(r, "pattern");
+  const auto& f = kFace;
+  for (int side : {-1, 1}) {
+    double x = c.x + side * f.eye_dx, y = c.y, ir = f.iris_r;
+    cairo_save(cr);
+    if (clip_to_eye) {
+      eye_shape(cr, x, y, side);
+      cairo_clip(cr);
+    }
+    ellipse(cr, x, y, ir, ir);
+    fill_rgrad(cr, x, y, ir, lighter(col, 0.35), col, true);
+    set(cr, rim);
+    cairo_set_line_width(cr, 1.8);
+    cairo_stroke(cr);
+    set(cr, alpha(lighter(col, 0.6), 0.8));
+    cairo_set_line_width(cr, 1);
+    if (pattern == "star") {
+      star(cr, x, y, ir * 0.85, ir * 0.4, 5);
+      cairo_stroke(cr);
+    } else if (pattern == "flower") {
+      for (int i = 0; i < 6; ++i) {
+        double a = i * kPi / 3;
+        ellipse(cr, x + ir * 0.5 * std::cos(a), y + ir * 0.5 * std::sin(a), ir * 0.28, ir * 0.28);
+      }
+      cairo_stroke(cr);
+    } else if (pattern == "ring") {
+      ellipse(cr, x, y, ir * 0.7, ir * 0.7);
+      cairo_stroke(cr);
+    } else if (pattern == "sparkle") {
+      for (int i = 0; i < 4; ++i) sparkle(cr, x + ir * 0.5 * std::cos(i * 1.7), y + ir * 0.5 * std::sin(i * 1.7), 2.5, {1, 1, 1, 0.9});
+    } else {
+      for (int i = 0; i < 12; ++i) {
+        double a = i * kPi / 6;
+        cairo_move_to(cr, x + 6 * std::cos(a), y + 6 * std::sin(a));
+        cairo_line_to(cr, x + ir * 0.9 * std::cos(a), y + ir * 0.9 * std::sin(a));
+      }
+      cairo_stroke(cr);
+    }
+    ellipse(cr, x, y, 4.8, 4.8);
+    set(cr, hex("#1a0e12"));
+    cairo_fill(cr);
+    ellipse(cr, x - 4, y + 4, 3, 3);
+    set(cr, {1, 1, 1, 0.95});
+    cairo_fill(cr);
+    if (clip_to_eye) {
+      // Keep the lid's shade over the new colour.
+      cairo_rectangle(cr, x - 40, y + 7, 80, 20);
+      set(cr, {0.4, 0.2, 0.2, 0.12});
+      cairo_fill(cr);
+    }
+    cairo_restore(cr);
+  }
+}
+
+void draw_shadow(const Sources& s, cairo_t* cr, Pt c, size_t r) {
+  const Table& t = s.items.at("shadow");
+  Col col = t.col(r, "colour"), fade = t.col(r, "fade");
+  double glitter = t.num(r, "glitter");
+  const auto& f = kFace;
+  Rng rng(uint32_t(100 + r));
+  for (int side : {-1, 1}) {
+    double x = c.x + side * f.eye_dx;
+    // A band over the lid, widest at the outer corner, sweeping up and out.
+    std::vector<Pt> band{{x - side * f.eye_w * 0.52, c.y - 13},  {x - side * f.eye_w * 0.2, c.y - 6},
+                         {x + side * f.eye_w * 0.2, c.y - 5},    {x + side * f.eye_w * 0.56, c.y - 10},
+                         {x + side * f.eye_w * 0.68, c.y + 2},   {x + side * f.eye_w * 0.45, c.y + 14},
+                         {x, c.y + 17},                          {x - side * f.eye_w * 0.42, c.y + 8}};
+    cairo_save(cr);
+    smooth_path(cr, band, true);
+    cairo_clip_preserve(cr);
+    fill_vgrad(cr, c.y + 18, alpha(fade, 0.25), c.y - 12, alpha(col, 0.78));
+    for (int i = 0; i < int(glitter * 26); ++i) {
+      double gx = x + rng.uniform(-f.eye_w * 0.55, f.eye_w * 0.6) * side, gy = c.y + rng.uniform(-12, 14);
+      ellipse(cr, gx, gy, 1.1, 1.1);
+      set(cr, {1, 1, 1, rng.uniform(0.5, 0.95)});
+      cairo_fill(cr);
+    }
+    cairo_restore(cr);
+  }
+}
+
+void draw_lashes(const Sources& s, cairo_t* cr, Pt c, size_t r, double k = 1) {
+  const Table& t = s.items.at("lash");
+  Col col = t.col(r, "colour");
+  double length = t.num(r, "length"), curl = t.num(r, "curl"), wing = t.num(r, "wing");
+  int count = int(t.num(r, "count"));
+  bool lower = t.num(r, "lower") > 0;
+  const auto& f = kFace;
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int side : {-1, 1}) {
+    // The eye whose lid top lies at the drawing's centre line.
+    double x = c.x + side * f.eye_dx, y = c.y - 14;
+    upper_lid(cr, x, y, side);
+    set(cr, col);
+    cairo_set_line_width(cr, 3.2 * k);
+    cairo_stroke(cr);
+    for (int i = 0; i < count; ++i) {
+      double tt = 0.12 + 0.88 * i / std::max(1, count - 1);
+      Pt p = lid_point(x, y, side, tt);
+      Pt q = lid_point(x, y, side, tt + 0.01);
+      double dx = q.x - p.x, dy = q.y - p.y, n = std::hypot(dx, dy);
+      double nx = -dy / n * side, ny = dx / n * side;  // outward normal
+      if (ny < 0) nx = -nx, ny = -ny;
+      double len = length * (0.55 + 0.45 * tt) * k;
+      double sweep = side * curl * len * 0.6 * tt;
+      cairo_move_to(cr, p.x, p.y);
+      cairo_curve_to(cr, p.x + nx * len * 0.5, p.y + ny * len * 0.5, p.x + nx * len + sweep * 0.3, p.y + ny * len,
+                     p.x + nx * len * 0.8 + sweep, p.y + ny * len * 0.9 + curl * 2);
+      cairo_set_line_width(cr, 1.5 * k);
+      cairo_stroke(cr);
+    }
+    if (wing > 0) {
+      Pt o = lid_point(x, y, side, 1);
+      cairo_move_to(cr, o.x - side * 6, o.y - 1);
+      cairo_line_to(cr, o.x + side * wing, o.y + wing * 0.55);
+      cairo_line_to(cr, o.x - side * 2, o.y + 2.5);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+    }
+    if (lower) {
+      for (int i = 0; i < count / 2; ++i) {
+        double u = 0.3 + 0.65 * i / std::max(1, count / 2 - 1);
+        double lx = x - side * f.eye_w / 2 + side * f.eye_w * u;
+        double ly = y - f.eye_h * 0.42 * std::sin(kPi * u) + 1;
+        cairo_move_to(cr, lx, ly);
+        cairo_line_to(cr, lx + side * 1.5, ly - length * 0.35 * k);
+        cairo_set_line_width(cr, 1.1 * k);
+        cairo_stroke(cr);
+      }
+    }
+  }
+}
+
+void draw_blush(const Sources& s, cairo_t* cr, Pt c, size_t r) {
+  const Table& t = s.items.at("blush");
+  Col col = t.col(r, "colour");
+  double size = t.num(r, "size"), strength = t.num(r, "strength");
+  for (int side : {-1, 1}) {
+    double x = c.x + side * kFace.cheek_dx;
+    cairo_save(cr);
+    cairo_translate(cr, x, c.y);
+    cairo_scale(cr, 1.35, 0.9);
+    ellipse(cr, 0, 0, size, size);
+    fill_rgrad(cr, 0, 0, size, alpha(col, strength), alpha(col, 0));
+    cairo_restore(cr);
+  }
+}
+
+void draw_lips(const Sources& s, cairo_t* cr, Pt c, size_t r, double k = 1) {
+  const Table& t = s.items.at("lips");
+  Col col = t.col(r, "colour");
+  double gloss = t.num(r, "gloss"), glitter = t.num(r, "glitter");
+  double w = kFace.lip_w * k, h = kFace.lip_h * k;
+  lips_shape(cr, c.x, c.y, w, h);
+  fill_vgrad(cr, c.y + h / 2, lighter(col, 0.1), c.y - h / 2, darker(col, 0.12), true);
+  set(cr, alpha(darker(col, 0.3), 0.7));
+  cairo_set_line_width(cr, 1.1 * k);
+  cairo_stroke(cr);
+  cairo_move_to(cr, c.x - w / 2, c.y);
+  cairo_curve_to(cr, c.x - w * 0.2, c.y - 2 * k, c.x + w * 0.2, c.y - 2 * k, c.x + w / 2, c.y);
+  set(cr, alpha(darker(col, 0.45), 0.8));
+  cairo_stroke(cr);
+  ellipse(cr, c.x + w * 0.08, c.y - h * 0.3, w * 0.16, h * 0.09);
+  set(cr, {1, 1, 1, gloss * 0.8});
+  cairo_fill(cr);
+  Rng rng(uint32_t(200 + r));
+  for (int i = 0; i < int(glitter * 30); ++i) {
+    ellipse(cr, c.x + rng.uniform(-w * 0.4, w * 0.4), c.y + rng.uniform(-h * 0.35, h * 0.3), 0.9 * k, 0.9 * k);
+    set(cr, {1, 1, 1, 0.85});
+    cairo_fill(cr);
+  }
+}
+
+// One earring hanging from the lobe point p, `k` times its worn size.
+void draw_one_earring(const Sources& s, cairo_t* cr, Pt p, size_t r, double k) {
+  const Table& t = s.items.at("earring");
+  std::string style = t.str(r, "style");
+  Col metal = t.col(r, "metal"), g = t.col(r, "gem");
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  auto wire = [&](double len) {
+    cairo_move_to(cr, p.x, p.y);
+    cairo_line_to(cr, p.x, p.y - len * k);
+    set(cr, darker(metal, 0.1));
+    cairo_set_line_width(cr, 1.6 * k);
+    cairo_stroke(cr);
+  };
+  gem(cr, p.x, p.y, 3 * k, metal);
+  if (style == "pearl") {
+    wire(6);
+    gem(cr, p.x, p.y - 11 * k, 5.5 * k, g);
+  } else if (style == "hoop") {
+    ellipse(cr, p.x, p.y - 11 * k, 10 * k, 11 * k);
+    set(cr, metal);
+    cairo_set_line_width(cr, 2.4 * k);
+    cairo_stroke(cr);
+  } else if (style == "drop") {
+    wire(8);
+    cairo_move_to(cr, p.x, p.y - 8 * k);
+    cairo_curve_to(cr, p.x + 7 * k, p.y - 16 * k, p.x + 6 * k, p.y - 24 * k, p.x, p.y - 24 * k);
+    cairo_curve_to(cr, p.x - 6 * k, p.y - 24 * k, p.x - 7 * k, p.y - 16 * k, p.x, p.y - 8 * k);
+    fill_rgrad(cr, p.x - 2 * k, p.y - 15 * k, 12 * k, lighter(g, 0.6), g);
+  } else if (style == "heart") {
+    wire(6);
+    heart(cr, p.x, p.y - 13 * k, 14 * k);
+    fill_rgrad(cr, p.x - 2 * k, p.y - 11 * k, 10 * k, lighter(g, 0.5), g);
+  } else if (style == "star") {
+    wire(6);
+    star(cr, p.x, p.y - 13 * k, 8 * k, 3.5 * k, 5);
+    fill_rgrad(cr, p.x, p.y - 13 * k, 9 * k, lighter(g, 0.5), darker(g, 0.1));
+  } else if (style == "chandelier") {
+    wire(4);
+    for (int i = -2; i <= 2; ++i) {
+      double len = 14 - std::abs(i) * 3;
+      cairo_move_to(cr, p.x, p.y - 5 * k);
+      cairo_line_to(cr, p.x + i * 4 * k, p.y - len * k);
+      set(cr, metal);
+      cairo_set_line_width(cr, 1.2 * k);
+      cairo_stroke(cr);
+      gem(cr, p.x + i * 4 * k, p.y - (len + 2.5) * k, 2.4 * k, g);
+    }
+  } else if (style == "flower") {
+    flower(cr, p.x, p.y - 2 * k, 7 * k, g);
+  } else if (style == "stud") {
+    gem(cr, p.x, p.y, 5 * k, g);
+  } else if (style == "tassel") {
+    wire(5);
+    for (int i = -2; i <= 2; ++i) {
+      cairo_move_to(cr, p.x, p.y - 6 * k);
+      cairo_line_to(cr, p.x + i * 1.8 * k, p.y - 24 * k);
+    }
+    set(cr, g);
+    cairo_set_line_width(cr, 1.4 * k);
+    cairo_stroke(cr);
+    gem(cr, p.x, p.y - 6 * k, 2.6 * k, metal);
+  } else if (style == "ring3") {
+    for (int i = 0; i < 3; ++i) {
+      ellipse(cr, p.x, p.y - (6 + i * 6) * k, (4 + i * 2) * k, (4 + i * 2) * k);
+      set(cr, metal);
+      cairo_set_line_width(cr, 1.6 * k);
+      cairo_stroke(cr);
+    }
+  }
+}
+
+void draw_earrings(const Sources& s, cairo_t* cr, Pt c, size_t r) {
+  for (int side : {-1, 1}) draw_one_earring(s, cr, {c.x + side * kFace.ear_dx, c.y}, r, 1);
+}
+
+void draw_necklace(const Sources& s, cairo_t* cr, Pt c, size_t r, double k = 1) {
+  const Table& t = s.items.at("necklace");
+  std::string style = t.str(r, "style");
+  Col metal = t.col(r, "metal"), g = t.col(r, "gem");
+  double hw = 38 * k, top = 22 * k, dip = 12 * k;  // the chain's U, from its ends down to its lowest point
+  auto chain_at = [&](double u) -> Pt {  // u from -1 (left end) to 1 (right end)
+    return {c.x + hw * u, c.y - dip + (top + dip) * u * u};
+  };
+  auto chain = [&](double drop, double width, Col col) {
+    cairo_move_to(cr, c.x - hw, c.y + top);
+    cairo_curve_to(cr, c.x - hw * 0.9, c.y - dip - drop, c.x + hw * 0.9, c.y - dip - drop, c.x + hw, c.y + top);
+    set(cr, col);
+    cairo_set_line_width(cr, width * k);
+    cairo_stroke(cr);
+  };
+  Pt low{c.x, c.y - dip - 2 * k};
+  if (style == "pearls" || style == "double") {
+    int rows = style == "double" ? 2 : 1;
+    for (int row = 0; row < rows; ++row)
+      for (int i = 0; i <= 14; ++i) {
+        double u = -1 + 2.0 * i / 14;
+        Pt p = chain_at(u);
+        gem(cr, p.x, p.y - row * 8 * k, 3.2 * k, row ? g : metal);
+      }
+  } else if (style == "choker") {
+    chain(-8 * k, 6, metal);
+    gem(cr, c.x, c.y - 2 * k, 5 * k, g);
+  } else {
+    chain(0, 1.6, metal);
+    if (style == "heart") {
+      heart(cr, low.x, low.y - 8 * k, 16 * k);
+      fill_rgrad(cr, low.x - 2 * k, low.y - 6 * k, 12 * k, lighter(g, 0.5), g);
+    } else if (style == "gem") {
+      cairo_move_to(cr, low.x, low.y);
+      cairo_line_to(cr, low.x + 7 * k, low.y - 8 * k);
+      cairo_line_to(cr, low.x, low.y - 18 * k);
+      cairo_line_to(cr, low.x - 7 * k, low.y - 8 * k);
+      cairo_close_path(cr);
+      fill_rgrad(cr, low.x - 2 * k, low.y - 7 * k, 14 * k, lighter(g, 0.6), g);
+    } else if (style == "bib") {
+      for (int i = -3; i <= 3; ++i) {
+        Pt p = chain_at(i / 4.0);
+        gem(cr, p.x, p.y - 5 * k - (3 - std::abs(i)) * 2 * k, (4.5 - std::abs(i) * 0.5) * k, g);
+      }
+    } else if (style == "flower") {
+      flower(cr, low.x, low.y - 6 * k, 9 * k, g);
+      flower(cr, low.x - 13 * k, low.y + 1 * k, 5 * k, lighter(g, 0.3));
+      flower(cr, low.x + 13 * k, low.y + 1 * k, 5 * k, lighter(g, 0.3));
+    } else if (style == "locket") {
+      ellipse(cr, low.x, low.y - 9 * k, 7.5 * k, 9 * k);
+      fill_rgrad(cr, low.x - 2 * k, low.y - 7 * k, 12 * k, lighter(metal, 0.5), darker(metal, 0.2));
+      heart(cr, low.x, low.y - 9 * k, 7 * k);
+      set(cr, darker(metal, 0.3));
+      cairo_fill(cr);
+    } else if (style == "drops") {
+      for (int i = -2; i <= 2; ++i) {
+        Pt p = chain_at(i / 3.0);
+        cairo_move_to(cr, p.x, p.y);
+        cairo_line_to(cr, p.x, p.y - (8 - std::abs(i) * 2) * k);
+        set(cr, metal);
+        cairo_set_line_width(cr, 1.2 * k);
+        cairo_stroke(cr);
+        gem(cr, p.x, p.y - (10 - std::abs(i) * 2) * k, 2.8 * k, g);
+      }
+    } else if (style == "star") {
+      star(cr, low.x, low.y - 9 * k, 10 * k, 4.5 * k, 5);
+      fill_rgrad(cr, low.x, low.y - 9 * k, 11 * k, lighter(g, 0.5), darker(g, 0.15));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Category buttons of the make-up board: a candy tile with its tool.
+
+void tile(cairo_t* cr, double w, double h, Col base) {
+  rounded_rect(cr, 4, 3, w - 8, h - 8, 22);
+  set(cr, {0.35, 0.15, 0.3, 0.14});
+  cairo_fill(cr);
+  rounded_rect(cr, 4, 7, w - 8, h - 10, 22);
+  fill_vgrad(cr, h, lighter(base, 0.7), 0, lighter(base, 0.25), true);
+  set(cr, darker(base, 0.15));
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  rounded_rect(cr, 10, 13, w - 20, h - 22, 16);
+  set(cr, {1, 1, 1, 0.7});
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+}
+
+void hairbrush(cairo_t* cr, double x, double y, double k, Col c) {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_rotate(cr, -0.5);
+  rounded_rect(cr, -8 * k, -40 * k, 16 * k, 40 * k, 8 * k);
+  fill_vgrad(cr, 0, lighter(c, 0.3), -40 * k, darker(c, 0.1));
+  ellipse(cr, 0, 14 * k, 20 * k, 24 * k);
+  fill_vgrad(cr, 38 * k, lighter(c, 0.4), -10 * k, c);
+  ellipse(cr, 0, 14 * k, 14 * k, 18 * k);
+  set(cr, hex("#fff8f0"));
+  cairo_fill(cr);
+  for (int i = -2; i <= 2; ++i)
+    for (int j = -2; j <= 2; ++j) {
+      ellipse(cr, i * 5 * k, 14 * k + j * 6.5 * k, 1.4 * k, 1.4 * k);
+      set(cr, darker(c, 0.2));
+      cairo_fill(cr);
+    }
+  cairo_restore(cr);
+}
+
+void lipstick(cairo_t* cr, double x, double y, double k, Col c, Col gold) {
+  rounded_rect(cr, x - 13 * k, y - 34 * k, 26 * k, 32 * k, 4 * k);
+  fill_vgrad(cr, y, lighter(gold, 0.3), y - 34 * k, darker(gold, 0.2));
+  rounded_rect(cr, x - 10 * k, y - 4 * k, 20 * k, 14 * k, 2 * k);
+  fill_vgrad(cr, y + 10 * k, lighter(gold, 0.5), y - 4 * k, gold);
+  cairo_move_to(cr, x - 8 * k, y + 10 * k);
+  cairo_line_to(cr, x - 8 * k, y + 26 * k);
+  cairo_line_to(cr, x + 8 * k, y + 36 * k);
+  cairo_line_to(cr, x + 8 * k, y + 10 * k);
+  cairo_close_path(cr);
+  fill_vgrad(cr, y + 36 * k, lighter(c, 0.3), y + 10 * k, c);
+}
+
+void compact(cairo_t* cr, double x, double y, double r, Col c, Col metal, double glitter, uint32_t seed) {
+  ellipse(cr, x, y, r, r);
+  fill_vgrad(cr, y + r, lighter(metal, 0.5), y - r, darker(metal, 0.2));
+  ellipse(cr, x, y, r * 0.8, r * 0.8);
+  fill_rgrad(cr, x - r * 0.2, y + r * 0.2, r, lighter(c, 0.35), c);
+  Rng rng(seed);
+  for (int i = 0; i < int(glitter * 30); ++i) {
+    ellipse(cr, x + rng.uniform(-r * 0.55, r * 0.55), y + rng.uniform(-r * 0.55, r * 0.55), 1.3, 1.3);
+    set(cr, {1, 1, 1, 0.8});
+    cairo_fill(cr);
+  }
+  cairo_arc(cr, x, y, r * 0.65, 2.0, 2.9);
+  set(cr, {1, 1, 1, 0.6});
+  cairo_set_line_width(cr, r * 0.08);
+  cairo_stroke(cr);
+}
+
+Image category_button(const Sources& s, int w, int h, Col base, const Draw& art) {
+  return render_local(w, h, [&](cairo_t* cr) {
+    tile(cr, w, h, base);
+    art(cr);
+  });
+}
+
+// A face cut down to the given rows of the head, for thumbnails.
+void mini_face(const Sources& s, cairo_t* cr, const Head& h) { draw_head(cr, h, s.c("skin")); }
+
+}  // namespace
+
+void add_model_jobs(Jobs& jobs) {
+  const Head ch = closeup_head(), sh = standing_head();
+
+  // The face close-up: head, neck and shoulders, centred at (384, 512).
+  jobs.push_back(picture("model_makeup.png", [ch](const Sources& s) {
+    return render_anchored({384, 512}, [&](cairo_t* cr) {
+      Col skin = s.c("skin");
+      // Shoulders and the top of a spa wrap.
+      std::vector<Pt> sh_pts{{ch.cx - 60, 240}, {ch.cx - 210, 175}, {ch.cx - 300, 100}, {ch.cx - 320, 0},
+                             {ch.cx + 320, 0},  {ch.cx + 300, 100}, {ch.cx + 210, 175}, {ch.cx + 60, 240}};
+      smooth_path(cr, sh_pts, true);
+      fill_vgrad(cr, 240, lighter(skin, 0.2), 0, skin, true);
+      set(cr, alpha(s.c("skin_line"), 0.5));
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+      draw_head(cr, ch, skin);
+      // The wrap across the chest.
+      cairo_move_to(cr, ch.cx - 330, 30);
+      cairo_curve_to(cr, ch.cx - 150, 58, ch.cx + 150, 58, ch.cx + 330, 30);
+      cairo_line_to(cr, ch.cx + 330, 0);
+      cairo_line_to(cr, ch.cx - 330, 0);
+      cairo_close_path(cr);
+      fill_vgrad(cr, 60, s.c("white"), 0, s.c("towel_shade"));
+    });
+  }));
+
+  // The head towel: covers the hair line until a hairstyle is applied.
+  jobs.push_back(picture("towel_makeup.png", [ch](const Sources& s) {
+    return render_anchored({384, 700}, [&](cairo_t* cr) {
+      double w = kFace.hw, U = ch.top - ch.eye;
+      cairo_push_group(cr);
+      std::vector<Pt> wrap{{ch.cx - w * 1.12, ch.eye + 0.05 * U}, {ch.cx - w * 1.18, ch.eye + 0.6 * U},
+                           {ch.cx - w * 0.7, ch.top + 40},         {ch.cx + w * 0.1, ch.top + 62},
+                           {ch.cx + w * 0.85, ch.top + 30},        {ch.cx + w * 1.18, ch.eye + 0.55 * U},
+                           {ch.cx + w * 1.12, ch.eye + 0.05 * U},  {ch.cx, ch.eye + 0.4 * U}};
+      smooth_path(cr, wrap, true);
+      fill_vgrad(cr, ch.top + 60, s.c("white"), ch.eye, s.c("towel_shade"));
+      // Folds of the twist.
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      for (int i = 0; i < 4; ++i) {
+        cairo_move_to(cr, ch.cx - w * (0.9 - i * 0.15), ch.eye + (0.45 + i * 0.08) * U);
+        cairo_curve_to(cr, ch.cx - w * 0.2, ch.top + 10 - i * 12, ch.cx + w * 0.5, ch.top - i * 10,
+                       ch.cx + w * (0.95 - i * 0.05), ch.eye + (0.5 + i * 0.1) * U);
+        set(cr, alpha(s.c("rose"), 0.28));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+      }
+      // Terry texture.
+      Rng rng(21);
+      for (int i = 0; i < 260; ++i) {
+        double x = ch.cx + rng.uniform(-w * 1.1, w * 1.1), y = rng.uniform(ch.eye + 0.1 * U, ch.top + 55);
+        ellipse(cr, x, y, 2.2, 2.2);
+        set(cr, {1, 1, 1, 0.5});
+        cairo_fill(cr);
+      }
+      // Open the face.
+      cairo_save(cr);
+      face_outline(cr, ch);
+      cairo_clip(cr);
+      face_window(cr, ch);
+      cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+      cairo_fill(cr);
+      cairo_restore(cr);
+      cairo_pop_group_to_source(cr);
+      cairo_paint(cr);
+    });
+  }));
+
+  // The standing figure, centred at (384, 520).
+  jobs.push_back(picture("model_standing_001.png", [](const Sources& s) {
+    return render_anchored({384, 520}, [&](cairo_t* cr) { draw_standing_figure(s, cr, s.c("skin")); });
+  }));
+
+  // Empty overlays.
+  for (const char* name : {"eye_hidden.png", "eye_hidden_2.png", "shadow_hidden.png", "shadow_hidden_2.png",
+                           "blush_hidden.png", "blush_hidden_2.png", "lash_hidden.png", "lash_hidden_2.png",
+                           "lips_hidden.png", "lips_hidden_2.png", "necklace_hidden.png", "necklace_hidden_2.png",
+                           "earring_hidden.png", "earring_hidden_2.png", "hair_hidden.png"})
+    jobs.push_back(picture(name, [](const Sources&) { return render_empty(); }));
+
+  // Hair: one table, two heads.
+  for (size_t n = 1; n <= 10; ++n) {
+    jobs.push_back(picture(numbered("hair_", n, true), [ch, n](const Sources& s) {
+      return render_anchored({405, 510}, [&](cairo_t* cr) { draw_hair(s, cr, ch, n - 1, 150); });
+    }));
+    jobs.push_back(picture(numbered("hair_big_", n, true), [sh, n](const Sources& s) {
+      return render_anchored({402, 875}, [&](cairo_t* cr) { draw_hair(s, cr, sh, n - 1, 380); });
+    }));
+    jobs.push_back(picture(numbered("hair_thumb_", n, true), [sh, n](const Sources& s) {
+      return render_fitted(kThumb, kThumb, 9, [&](cairo_t* cr) {
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, 640, 800, 400);
+        cairo_clip(cr);
+        mini_face(s, cr, sh);
+        draw_hair(s, cr, sh, n - 1, 640);
+        cairo_restore(cr);
+      }, [&](cairo_t* cr) { thumb_card(cr, s.items.at("hair").col(n - 1, "colour")); });
+    }));
+  }
+
+  // Make-up families: the same file on the close-up and the standing figure.
+  struct Family {
+    const char* key;
+    const char* prefix;
+    const Layer* layer;
+    size_t count;
+    void (*draw)(const Sources&, cairo_t*, Pt, size_t);
+  };
+  static const Family families[] = {
+      {"lens", "eye_", &kLens, 10, [](const Sources& s, cairo_t* cr, Pt c, size_t r) { draw_lens(s, cr, c, r, true); }},
+      {"shadow", "shadow_", &kShadow, 10, draw_shadow},
+      {"lash", "lash_", &kLash, 8, [](const Sources& s, cairo_t* cr, Pt c, size_t r) { draw_lashes(s, cr, c, r); }},
+      {"blush", "blusher_", &kBlush, 10, draw_blush},
+      {"lips", "lip_", &kLips, 10, [](const Sources& s, cairo_t* cr, Pt c, size_t r) { draw_lips(s, cr, c, r); }},
+      {"earring", "earring_", &kEarring, 10, draw_earrings},
+      {"necklace", "necklace_", &kNecklace, 10,
+       [](const Sources& s, cairo_t* cr, Pt c, size_t r) { draw_necklace(s, cr, c, r); }},
+  };
+  for (const Family& f : families)
+    for (size_t n = 1; n <= f.count; ++n)
+      jobs.push_back(picture(numbered(f.prefix, n, true), [&f, n](const Sources& s) {
+        // Drawn around the close-up's layer point; the standing figure's
+        // features keep the same offsets from its own layer point.
+        Pt anchor = f.layer->closeup;
+        return render_anchored(anchor, [&](cairo_t* cr) { f.draw(s, cr, f.layer->on_closeup(), n - 1); });
+      }));
+
+  // Thumbnails of the make-up families.
+  for (size_t n = 1; n <= 10; ++n) {
+    jobs.push_back(picture(numbered("lence_", n, true), [n](const Sources& s) {
+      return render_local(kThumb, kThumb, [&](cairo_t* cr) {
+        thumb_card(cr, s.items.at("lens").col(n - 1, "colour"));
+        cairo_save(cr);
+        cairo_translate(cr, kThumb / 2.0, kThumb / 2.0);
+        cairo_scale(cr, 2.9, 2.9);
+        // One iris, centred: the lens drawing places its two at -/+ eye_dx.
+        cairo_translate(cr, -kFace.eye_dx, 0);
+        cairo_rectangle(cr, -20, -20, 40, 40);
+        cairo_clip(cr);
+        draw_lens(s, cr, {0, 0}, n - 1, false);
+        cairo_restore(cr);
+      });
+    }));
+    jobs.push_back(picture(numbered("shadow_color_", n, true), [n](const Sources& s) {
+      const Table& t = s.items.at("shadow");
+      return render_local(kThumb, kThumb, [&](cairo_t* cr) {
+        thumb_card(cr, t.col(n - 1, "colour"));
+        compact(cr, 50, 51, 34, t.col(n - 1, "colour"), s.c("gold"), t.num(n - 1, "glitter"), uint32_t(n));
+      });
+    }));
+    jobs.push_back(picture(numbered("blush_small_", n, false), [n](const Sources& s) {
+      const Table& t = s.items.at("blush");
+      return render_local(kThumb, kThumb, [&](cairo_t* cr) {
+        thumb_card(cr, t.col(n - 1, "colour"));
+        compact(cr, 50, 51, 34, t.col(n - 1, "colour"), hex("#f4c8c0"), 0, uint32_t(n));
+        ellipse(cr, 50, 51, 22, 22);
+        fill_rgrad(cr, 50, 51, 24, alpha(lighter(t.col(n - 1, "colour"), 0.6), 0.9),
+                   alpha(t.col(n - 1, "colour"), 0));
+      });
+    }));
+    jobs.push_back(picture(numbered("lip_color_", n, true), [n](const Sources& s) {
+      return render_local(kThumb, kThumb, [&](cairo_t* cr) {
+        thumb_card(cr, s.items.at("lips").col(n - 1, "colour"));
+        draw_lips(s, cr, {50, 51}, n - 1, 1.3);
+      });
+    }));
+    jobs.push_back(picture(numbered("earring_thumb_", n, true), [n](const Sources& s) {
+      return render_fitted(kThumb, kThumb, 16, [&](cairo_t* cr) { draw_one_earring(s, cr, {0, 0}, n - 1, 1); },
+                           [&](cairo_t* cr) { thumb_card(cr, s.items.at("earring").col(n - 1, "gem")); });
+    }));
+    jobs.push_back(picture(numbered("necklace_thumb_", n, true), [n](const Sources& s) {
+      return render_fitted(kThumb, kThumb, 12, [&](cairo_t* cr) { draw_necklace(s, cr, {0, 0}, n - 1); },
+                           [&](cairo_t* cr) { thumb_card(cr, s.items.at("necklace").col(n - 1, "gem")); });
+    }));
+  }
+  for (size_t n = 1; n <= 8; ++n)
+    jobs.push_back(picture(numbered("eyeborder_small_", n, false), [n](const Sources& s) {
+      return render_local(kThumb, kThumb, [&](cairo_t* cr) {
+        thumb_card(cr, s.c("lavender"));
+        cairo_save(cr);
+        cairo_translate(cr, 50, 44);
+        cairo_scale(cr, 1.35, 1.35);
+        cairo_translate(cr, -kFace.eye_dx, 0);
+        eye_shape(cr, kFace.eye_dx, 0, 1);
+        set(cr, s.c("white"));
+        cairo_fill_preserve(cr);
+        set(cr, s.c("skin_line"));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        ellipse(cr, kFace.eye_dx, 0, kFace.iris_r, kFace.iris_r);
+        set(cr, hex("#6a4a3a"));
+        cairo_fill(cr);
+        // The lash drawing's centre line is 14 above the eye's centre.
+        cairo_rectangle(cr, 20, -40, 120, 100);
+        cairo_clip(cr);
+        draw_lashes(s, cr, {0, 14}, n - 1);
+        cairo_restore(cr);
+      });
+    }));
+  jobs.push_back(picture("none.png", [](const Sources& s) {
+    return render_local(kThumb, kThumb, [&](cairo_t* cr) {
+      thumb_card(cr, s.c("blush_pink"));
+      ellipse(cr, 50, 51, 28, 28);
+      cairo_move_to(cr, 30, 31);
+      cairo_line_to(cr, 70, 71);
+      set(cr, s.c("rose"));
+      cairo_set_line_width(cr, 8);
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      cairo_stroke(cr);
+    });
+  }));
+
+  // The make-up board's category buttons.
+  jobs.push_back(picture("hair.png", [](const Sources& s) {
+    return category_button(s, 130, 110, s.c("blush_pink"), [&](cairo_t* cr) {
+      hairbrush(cr, 62, 50, 1.0, s.c("rose"));
+      sparkle(cr, 100, 80, 8, s.c("white"));
+    });
+  }));
+  jobs.push_back(picture("eye.png", [](const Sources& s) {
+    return category_button(s, 130, 110, s.c("lavender"), [&](cairo_t* cr) {
+      cairo_save(cr);
+      cairo_translate(cr, 65, 54);
+      cairo_scale(cr, 1.45, 1.45);
+      eye_shape(cr, 0, 0, 1);
+      set(cr, s.c("white"));
+      cairo_fill_preserve(cr);
+      set(cr, hex("#3a2228"));
+      cairo_set_line_width(cr, 1.6);
+      cairo_stroke(cr);
+      cairo_translate(cr, -kFace.eye_dx, 0);
+      eye_shape(cr, kFace.eye_dx, 0, 1);
+      cairo_clip(cr);
+      draw_lens(s, cr, {0, 0}, 0, false);
+      cairo_restore(cr);
+    });
+  }));
+  jobs.push_back(picture("lash_applier_001.png", [](const Sources& s) {
+    return category_button(s, 130, 110, s.c("lavender"), [&](cairo_t* cr) {
+      cairo_save(cr);
+      cairo_translate(cr, 65, 55);
+      cairo_rotate(cr, 0.7);
+      rounded_rect(cr, -9, -42, 18, 46, 6);
+      fill_vgrad(cr, 4, lighter(s.c("lilac_deep"), 0.3), -42, s.c("lilac_deep"));
+      cairo_rectangle(cr, -1.5, 4, 3, 22);
+      set(cr, s.c("gold_deep"));
+      cairo_fill(cr);
+      for (int i = 0; i < 9; ++i) {
+        cairo_move_to(cr, -7, 24 + i * 2.2);
+        cairo_line_to(cr, 7, 24 + i * 2.2);
+      }
+      set(cr, hex("#2a1a22"));
+      cairo_set_line_width(cr, 1.6);
+      cairo_stroke(cr);
+      cairo_restore(cr);
+    });
+  }));
+  jobs.push_back(picture("shadow.png", [](const Sources& s) {
+    return category_button(s, 130, 110, s.c("mint"), [&](cairo_t* cr) {
+      const Table& t = s.items.at("shadow");
+      rounded_rect(cr, 22, 22, 86, 66, 10);
+      fill_vgrad(cr, 88, hex("#fff8f0"), 22, hex("#e8d8e0"));
+      for (int i = 0; i < 4; ++i)
+        compact(cr, 43 + (i % 2) * 44, 40 + (i / 2) * 30, 13, t.col(size_t(i * 2), "colour"), s.c("gold"), 0.3,
+                uint32_t(i));
+    });
+  }));
+  jobs.push_back(picture("blusher_box_001.png", [](const Sources& s) {
+    return category_button(s, 130, 110, s.c("peach"), [&](cairo_t* cr) {
+      compact(cr, 58, 54, 34, s.items.at("blush").col(0, "colour"), hex("#f4c8c0"), 0, 3);
+      cairo_save(cr);
+      cairo_translate(cr, 98, 52);
+      cairo_rotate(cr, -0.35);
+      rounded_rect(cr, -4, -36, 8, 40, 3);
+      set(cr, s.c("gold_deep"));
+      cairo_fill(cr);
+      ellipse(cr, 0, 12, 9, 14);
+      fill_vgrad(cr, 26, s.c("rose"), 0, s.c("blush_pink"));
+      cairo_restore(cr);
+    });
+  }));
+  jobs.push_back(picture("lip_stick_001.png", [](const Sources& s) {
+    return category_button(s, 130, 110, s.c("blush_pink"), [&](cairo_t* cr) {
+      lipstick(cr, 50, 45, 1.2, s.items.at("lips").col(1, "colour"), s.c("gold"));
+      draw_lips(s, cr, {94, 62}, 0, 0.55);
+    });
+  }));
+  jobs.push_back(picture("earring.png", [](const Sources& s) {
+    return category_button(s, 130, 110, s.c("butter"), [&](cairo_t* cr) {
+      ellipse(cr, 65, 30, 44, 12);
+      set(cr, alpha(s.c("rose"), 0.35));
+      cairo_fill(cr);
+      draw_one_earring(s, cr, {46, 84}, 2, 2.2);
+      draw_one_earring(s, cr, {86, 84}, 2, 2.2);
+    });
+  }));
+  jobs.push_back(picture("necklace.png", [](const Sources& s) {
+    return category_button(s, 130, 110, s.c("butter"), [&](cairo_t* cr) {
+      draw_necklace(s, cr, {65, 58}, 1, 1.25);
+    });
+  }));
+}
+
+}  // namespace assetgen

@@ -50,15 +50,6 @@ void design_matrix(cairo_t* cr, double left, double top) {
   cairo_set_matrix(cr, &m);
 }
 
-cairo_surface_t* record(const Draw& draw) {
-  cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
-  cairo_t* cr = cairo_create(rec);
-  design_matrix(cr, 0, 0);  // device y = -design y
-  draw(cr);
-  cairo_destroy(cr);
-  return rec;
-}
-
 }  // namespace
 
 Image render_rect(double left, double top, int w, int h, const Draw& draw) {
@@ -79,11 +70,29 @@ Image render_centred(Pt c, int w, int h, const Draw& draw) {
 }
 
 Box ink_box(const Draw& draw) {
-  cairo_surface_t* rec = record(draw);
-  double x, y, w, h;
-  cairo_recording_surface_ink_extents(rec, &x, &y, &w, &h);
-  cairo_surface_destroy(rec);
-  return {x, -(y + h), x + w, -y};
+  // Rasterised rather than asked of a recording surface: groups and the
+  // CLEAR operator (used to cut the face out of hair) would fool the latter.
+  const int left = -500, top = 1500, w = 1800, h = 2000;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(s);
+  design_matrix(cr, left, top);
+  draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  const uint8_t* px = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(px + size_t(y) * size_t(stride));
+    for (int x = 0; x < w; ++x)
+      if (row[x] >> 24) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  }
+  cairo_surface_destroy(s);
+  if (x1 < 0) return {};
+  return {double(left + x0), double(top - y1 - 1), double(left + x1 + 1), double(top - y0)};
 }
 
 Image render_anchored(Pt anchor, const Draw& draw, int pad) {

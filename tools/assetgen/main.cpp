@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
   Jobs jobs;
   add_screen_jobs(jobs);
   add_model_jobs(jobs);
+  add_studio_jobs(jobs);
   add_wear_jobs(jobs);
   add_sound_jobs(jobs);
   add_particle_jobs(jobs);

@@ -50,6 +50,7 @@ using Jobs = std::vector<Job>;
 
 void add_screen_jobs(Jobs& jobs);    // backgrounds, titles, buttons, panels
 void add_model_jobs(Jobs& jobs);     // the models, the face overlays, hair
+void add_studio_jobs(Jobs& jobs);    // the studio's boards, bars and panels; the selection screen
 void add_wear_jobs(Jobs& jobs);      // dresses, gloves, mufflers, bags, shoes
 void add_sound_jobs(Jobs& jobs);     // music and effects
 void add_particle_jobs(Jobs& jobs);  // the finish burst and its texture

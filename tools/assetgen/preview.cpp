@@ -50,6 +50,84 @@ std::vector<Screen> screens() {
                 {"box2.png", 384, 512},
                 {"@box2.png:not_now_button.png", 290, 80},
                 {"@box2.png:exit_button.png", 110, 80}}});
+  auto num = [](const char* prefix, int n) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%s%03d.png", prefix, n);
+    return std::string(b);
+  };
+  // The make-up board with item n of every make-up category applied; with
+  // n = 0 the towel still covers the head.
+  auto makeup = [&](int n, int page) {
+    Screen sc{"makeup_" + std::to_string(n), {{"background.png", 384, 512}, {"model_makeup.png", 384, 512}}};
+    if (n > 0) {
+      sc.nodes.push_back({num("eye_", n), 374, 585});
+      sc.nodes.push_back({num("shadow_", n), 374, 615});
+      sc.nodes.push_back({num("blusher_", n), 374, 515});
+      sc.nodes.push_back({num("lash_", n > 8 ? 8 : n), 374, 592});
+      sc.nodes.push_back({num("lip_", n), 374, 415});
+      sc.nodes.push_back({num("necklace_", n), 370, 155});
+      sc.nodes.push_back({num("hair_", n), 405, 510});
+      sc.nodes.push_back({num("earring_", n), 372, 455});
+    } else {
+      sc.nodes.push_back({"towel_makeup.png", 384, 700});
+    }
+    const char* pages[4][2] = {{"hair.png", "eye.png"},
+                               {"lash_applier_001.png", "shadow.png"},
+                               {"blusher_box_001.png", "lip_stick_001.png"},
+                               {"earring.png", "necklace.png"}};
+    const double pos[4][4] = {{250, 145, 530, 160}, {230, 195, 530, 185}, {230, 185, 520, 200}, {230, 175, 530, 150}};
+    const char* strips[4] = {"hair_thumb_", "shadow_color_", "lip_color_", "necklace_thumb_"};
+    sc.nodes.insert(sc.nodes.end(), {{"clean.png", 90, 240}, {"bench.png", 384, 130}, {"side_bar.png", 700, 570},
+                                     {"menu.png", 60, 960}, {"store_popup.png", 60, 860},
+                                     {pages[page][0], pos[page][0], pos[page][1]},
+                                     {pages[page][1], pos[page][2], pos[page][3]},
+                                     {"next.png", 714, 980}, {"back.png", 615, 980}, {"next2.png", 720, 140},
+                                     {"back2.png", 55, 140}, {"up_btn.png", 715, 840}, {"down_btn.png", 715, 315}});
+    for (int k = 0; k < 4; ++k) sc.nodes.push_back({num(strips[page], k + 1), 715, 750 - 120.0 * k});
+    return sc;
+  };
+  v.push_back(makeup(0, 0));
+  v.push_back(makeup(3, 1));
+  v.push_back(makeup(7, 2));
+  v.push_back(makeup(10, 3));
+  // The standing figure with item n of every category.
+  auto standing = [&](Screen& sc, int n) {
+    sc.nodes.push_back({"model_standing_001.png", 384, 520});
+    sc.nodes.push_back({num("blusher_", n), 395, 875});
+    sc.nodes.push_back({num("eye_", n), 395, 894});
+    sc.nodes.push_back({num("shadow_", n), 395, 903});
+    sc.nodes.push_back({num("lash_", n > 8 ? 8 : n), 395, 895});
+    sc.nodes.push_back({num("lip_", n), 395, 847});
+    sc.nodes.push_back({num("gloves_", n), 378, 653});
+    sc.nodes.push_back({num("dress_", n), 400, 600});
+    sc.nodes.push_back({num("necklace_", n), 395, 780});
+    sc.nodes.push_back({num("bag_", n), 357, 539});
+    sc.nodes.push_back({num("hair_big_", n), 402, 875});
+    sc.nodes.push_back({num("earring_", n), 395, 860});
+    sc.nodes.push_back({num("muffler_", n), 398, 695});
+    sc.nodes.push_back({num("shoes_", n), 332, 220});
+  };
+  for (int n : {1, 4, 6, 9}) {
+    Screen sc{"dressup_" + std::to_string(n), {{"dressbg.png", 384, 512}}};
+    standing(sc, n);
+    sc.nodes.insert(sc.nodes.end(), {{"side_bar1.png", 700, 490}, {"up_btn.png", 715, 760}, {"down_btn.png", 715, 225}});
+    for (int k = 0; k < 6; ++k) sc.nodes.push_back({num("button_", k + 1), 60, 800 - 120.0 * k});
+    const char* strips[] = {"dress_thumb_", "shoes_thumb_", "bag_thumb_", "gloves_thumb_"};
+    for (int k = 0; k < 4; ++k) sc.nodes.push_back({num(strips[n % 4], k + 1 + (n % 3) * 3), 715, 680 - 120.0 * k});
+    sc.nodes.insert(sc.nodes.end(), {{"menu.png", 60, 960}, {"next.png", 714, 980}, {"back.png", 615, 980}});
+    v.push_back(sc);
+  }
+  for (int n : {2, 5, 8, 10}) {
+    const char* bgs[] = {"bg001.png", "bg002.png", "bg003.png", "bg_select.png"};
+    Screen sc{"final_" + std::to_string(n), {{bgs[n % 4], 384, 512}, {"button.png", 60, 760}}};
+    standing(sc, n);
+    sc.nodes.insert(sc.nodes.end(), {{"menu.png", 60, 960}, {"music_on.png", 160, 960}, {"home.png", 260, 960},
+                                     {"store_popup.png", 60, 860}, {"next.png", 714, 980}, {"back.png", 615, 980}});
+    v.push_back(sc);
+  }
+  v.push_back({"confirm",
+               {{"dressbg.png", 384, 512}, {"bg4.png", 384, 500}, {"yes_button.png", 477, 445}, {"no_button.png", 290, 445}}});
+  v.push_back({"select", {{"bg_select.png", 384, 512}, {"sel_01.png", 196.92, 538.95}, {"sel_02.png", 556.52, 538.95}}});
   return v;
 }
 
