@@ -1,16 +1,31 @@
 // The audio player: background music and sound effects by file name.
 //
 // Every call is recorded in the trace (kind "audio") with its arguments, in
-// the order the game makes them, and then handed to the sound device:
-//   music.play(file, loop)  music.pause()  music.resume()  music.stop(release)
-//   music.volume(v)  effect.play(file, loop, pitch, pan, gain)
-//   effects.pause()  effects.resume()  effects.stop()  effects.volume(v)
-// Decisions: playing music always starts the file from its beginning;
-// stopping it without releasing keeps the file loaded for the next play; the
-// effects volume applies to effects playing and to come; pitch other than
-// 1.0 is not supported by the device: it is logged once and played at 1.0.
-// A missing or corrupt sound is reported once, naming the file, and is
-// silence.
+// the order the game makes them, before it is handed to the sound device:
+//   music.play [file, loop]   music.pause []   music.resume []
+//   music.stop [releaseData]  music.volume [volume]
+//   effect.play [file, loop, pitch, pan, gain]
+//   effects.pause []  effects.resume []  effects.stop []  effects.volume [volume]
+// Numbers are traced as the shortest decimal that reads back as the same
+// float (0.3f is 0.3), flags as booleans, file names as given.
+//
+// Sounds are looked up in the asset folder (TextureCache::assetFolder()). A
+// name with a path separator or ".." is refused: reported once and never
+// handed to the device. A missing or corrupt sound is reported once, naming
+// the file, and is silence; a music that cannot be played leaves the music
+// that was playing as it was.
+//
+// Decisions:
+//  - playing music always starts the file from its beginning, whether or
+//    not it was playing, and unpauses it;
+//  - stopping music without releasing keeps it loaded for the next play;
+//    releasing frees every music file loaded;
+//  - the effects volume applies to effects playing and to come, scaled per
+//    effect by its gain; volumes and gain are clamped to 0..1, pan to -1..1;
+//  - SDL2_mixer has no pitch control: pitch 1.0 plays as is, any other pitch
+//    is logged once per device and played at 1.0.
+// With no device installed calls are still recorded (and bad names still
+// refused), and nothing plays. Main thread only.
 #pragma once
 
 #include <memory>
@@ -20,6 +35,7 @@ namespace eng {
 
 // What actually makes sound: SDL2_mixer in the window, a checking device
 // (opens and decodes each file on first use, plays nothing) headless.
+// `path` is the file in the asset folder, `file` its name for messages.
 class SoundDevice {
 public:
     virtual ~SoundDevice() = default;
@@ -28,20 +44,26 @@ public:
     virtual void resumeMusic() = 0;
     virtual void stopMusic(bool releaseData) = 0;
     virtual void setMusicVolume(float volume) = 0;
+    // A handle of the effect playing, 0 when nothing plays.
     virtual unsigned playEffect(const std::string& path, const std::string& file, bool loop,
                                 float pitch, float pan, float gain) = 0;
     virtual void pauseAllEffects() = 0;
     virtual void resumeAllEffects() = 0;
     virtual void stopAllEffects() = 0;
     virtual void setEffectsVolume(float volume) = 0;
-    // The platform pauses the device while the app is in the background.
+    // The platform pauses the device while the app is in the background and
+    // unpauses it on return, restoring what the game had paused or not.
+    // Not an audio-player call: nothing is recorded.
     virtual void pauseDevice(bool paused) = 0;
 };
 
 class AudioPlayer {
 public:
     static AudioPlayer* getInstance();
+    // Replaces (and frees) the device; null for none. The platform installs
+    // its device at start-up and removes it before SDL shuts down.
     static void setDevice(std::unique_ptr<SoundDevice> device);
+    // The installed device, or null.
     static SoundDevice* device();
 
     void playBackgroundMusic(const char* file, bool loop);
@@ -50,6 +72,7 @@ public:
     void stopBackgroundMusic(bool releaseData = false);
     void setBackgroundMusicVolume(float volume);
 
+    // A handle of the effect playing, 0 when nothing plays.
     unsigned playEffect(const char* file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
                         float gain = 1.0f);
     void pauseAllEffects();

@@ -1,0 +1,307 @@
+#include "MixerSoundDevice.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "core/Log.h"
+
+namespace eng {
+
+namespace {
+
+float clamped(float value, float low, float high, float ifNaN) {
+    return std::isnan(value) ? ifNaN : std::clamp(value, low, high);
+}
+
+int mixVolume(float unit) { return int(std::lround(unit * MIX_MAX_VOLUME)); }
+
+bool startsWith(const unsigned char* bytes, size_t length, const char* magic, size_t at = 0) {
+    const size_t n = std::strlen(magic);
+    return length >= at + n && std::memcmp(bytes + at, magic, n) == 0;
+}
+
+// By the first bytes, as SDL_mixer tells formats apart; anything else would
+// be handed to the module decoders, which take almost any bytes.
+bool isKnownSoundFormat(const unsigned char* b, size_t n) {
+    if (startsWith(b, n, "RIFF") && startsWith(b, n, "WAVE", 8)) return true;
+    if (startsWith(b, n, "ID3") || startsWith(b, n, "OggS") || startsWith(b, n, "fLaC")) return true;
+    // An MPEG audio frame: 11 sync bits and a layer that is not reserved.
+    return n >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && (b[1] & 0x06) != 0;
+}
+
+std::string mixError(const char* what) { return std::string(what) + " (" + Mix_GetError() + ")"; }
+
+}  // namespace
+
+namespace detail {
+
+MixerSession::MixerSession(const char* preferredDriver) {
+    const bool setHint = preferredDriver && !SDL_WasInit(SDL_INIT_AUDIO);
+    if (setHint) SDL_SetHint(SDL_HINT_AUDIODRIVER, preferredDriver);  // SDL_AUDIODRIVER still wins
+    const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (setHint) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!initialised) {
+        error_ = SDL_GetError();
+        return;
+    }
+    audioSubsystem_ = true;
+
+    static bool mp3Warned = false;
+    if (!(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) && !mp3Warned) {
+        mp3Warned = true;
+        systemLog("engine", "MP3 sounds cannot be decoded: %s", Mix_GetError());
+    }
+    // Joining an open mixer with another format would close it for everyone.
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    const int failed = Mix_QuerySpec(&frequency, &format, &channels)
+                           ? Mix_OpenAudio(frequency, format, channels, 1024)
+                           : Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024);
+    if (failed) {
+        error_ = Mix_GetError();
+        return;
+    }
+    open_ = true;
+}
+
+MixerSession::~MixerSession() {
+    if (open_) Mix_CloseAudio();
+    if (audioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool checkSoundFile(const std::string& path, const std::string& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        reportFileProblemOnce(file, "sound is missing");
+        return false;
+    }
+    unsigned char head[12] = {};
+    size_t got = 0;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        got = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+    }
+    if (got == 0) {
+        reportFileProblemOnce(file, "sound is empty");
+        return false;
+    }
+    if (!isKnownSoundFormat(head, got)) {
+        reportFileProblemOnce(file, "sound is not a WAV, MP3, OGG or FLAC file");
+        return false;
+    }
+    return true;
+}
+
+Mix_Chunk* loadEffect(const std::string& path, const std::string& file) {
+    if (!checkSoundFile(path, file)) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) reportFileProblemOnce(file, mixError("sound cannot be decoded"));
+    return chunk;
+}
+
+Mix_Music* loadMusic(const std::string& path, const std::string& file) {
+    if (!checkSoundFile(path, file)) return nullptr;
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (!music) reportFileProblemOnce(file, mixError("sound cannot be decoded"));
+    return music;
+}
+
+void warnUnsupportedPitch(bool& warned, float pitch) {
+    if (pitch == 1.0f || warned) return;
+    warned = true;
+    systemLog("engine", "pitch %g is not supported: sounds play at pitch 1", double(pitch));
+}
+
+}  // namespace detail
+
+MixerSoundDevice::MixerSoundDevice() {
+    if (!isOpen()) {
+        systemLog("engine", "no sound device (%s): the game is silent", mixer_.error().c_str());
+        return;
+    }
+    const int channels = std::max(Mix_AllocateChannels(-1), kFirstChannels);
+    Mix_AllocateChannels(channels);
+    gains_.assign(size_t(channels), 1.0f);
+}
+
+MixerSoundDevice::~MixerSoundDevice() {
+    if (!isOpen()) return;
+    Mix_HaltChannel(-1);
+    for (auto& [path, chunk] : effects_) Mix_FreeChunk(chunk);
+    freeMusic();
+}
+
+// A file that failed once, as music or as an effect, stays silent for both:
+// it is reported once and not decoded again.
+Mix_Music* MixerSoundDevice::music(const std::string& path, const std::string& file) {
+    if (auto it = music_.find(path); it != music_.end()) return it->second;
+    if (broken_.contains(path)) return nullptr;
+    Mix_Music* loaded = detail::loadMusic(path, file);
+    if (loaded) music_.emplace(path, loaded);
+    else broken_.insert(path);
+    return loaded;
+}
+
+Mix_Chunk* MixerSoundDevice::effect(const std::string& path, const std::string& file) {
+    if (auto it = effects_.find(path); it != effects_.end()) return it->second;
+    if (broken_.contains(path)) return nullptr;
+    Mix_Chunk* loaded = detail::loadEffect(path, file);
+    if (loaded) effects_.emplace(path, loaded);
+    else broken_.insert(path);
+    return loaded;
+}
+
+void MixerSoundDevice::freeMusic() {
+    Mix_HaltMusic();
+    for (auto& [path, music] : music_) Mix_FreeMusic(music);
+    music_.clear();
+}
+
+void MixerSoundDevice::playMusic(const std::string& path, const std::string& file, bool loop) {
+    if (!isOpen()) {
+        detail::checkSoundFile(path, file);
+        return;
+    }
+    Mix_Music* m = music(path, file);
+    if (!m) return;
+    // Starts from the beginning, unpaused, even when it was playing.
+    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) {
+        reportFileProblemOnce(file, mixError("sound cannot be played"));
+        return;
+    }
+    if (background_.active) {
+        Mix_PauseMusic();
+        background_.resumeMusic = true;
+    }
+}
+
+void MixerSoundDevice::pauseMusic() {
+    if (!isOpen()) return;
+    Mix_PauseMusic();
+    background_.resumeMusic = false;
+}
+
+void MixerSoundDevice::resumeMusic() {
+    if (!isOpen()) return;
+    if (background_.active) background_.resumeMusic = Mix_PlayingMusic() != 0;
+    else Mix_ResumeMusic();
+}
+
+void MixerSoundDevice::stopMusic(bool releaseData) {
+    if (!isOpen()) return;
+    Mix_HaltMusic();
+    background_.resumeMusic = false;
+    if (releaseData) freeMusic();
+}
+
+void MixerSoundDevice::setMusicVolume(float volume) {
+    if (!isOpen() || std::isnan(volume)) return;
+    Mix_VolumeMusic(mixVolume(std::clamp(volume, 0.0f, 1.0f)));
+}
+
+// A channel that is neither playing nor paused. Choosing it before playing
+// (rather than channel -1) lets its volume and pan be set while it is idle,
+// so no sample is mixed with the previous effect's settings.
+int MixerSoundDevice::freeChannel() {
+    const int count = Mix_AllocateChannels(-1);
+    for (int c = 0; c < count; ++c)
+        if (!Mix_Playing(c)) return c;
+    if (count >= kMaxChannels) return -1;
+    const int grown = Mix_AllocateChannels(std::min(kMaxChannels, std::max(kFirstChannels, count * 2)));
+    return grown > count ? count : -1;
+}
+
+float& MixerSoundDevice::gain(int channel) {
+    if (size_t(channel) >= gains_.size()) gains_.resize(size_t(channel) + 1, 1.0f);
+    return gains_[size_t(channel)];
+}
+
+void MixerSoundDevice::applyVolume(int channel) { Mix_Volume(channel, mixVolume(effectsVolume_ * gain(channel))); }
+
+unsigned MixerSoundDevice::playEffect(const std::string& path, const std::string& file, bool loop, float pitch,
+                                      float pan, float gain) {
+    detail::warnUnsupportedPitch(pitchWarned_, pitch);
+    if (!isOpen()) {
+        detail::checkSoundFile(path, file);
+        return 0;
+    }
+    Mix_Chunk* chunk = effect(path, file);
+    if (!chunk) return 0;
+    const int channel = freeChannel();
+    if (channel < 0) return 0;  // 64 effects at once: this one is dropped
+
+    this->gain(channel) = clamped(gain, 0, 1, 1);
+    applyVolume(channel);
+    const float p = clamped(pan, -1, 1, 0);
+    Mix_SetPanning(channel, Uint8(std::lround(255 * std::min(1.0f, 1 - p))),
+                   Uint8(std::lround(255 * std::min(1.0f, 1 + p))));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        Mix_UnregisterAllEffects(channel);
+        return 0;
+    }
+    if (background_.active) {
+        Mix_Pause(channel);
+        background_.resumeChannels.push_back(channel);
+    }
+    return unsigned(channel) + 1;
+}
+
+void MixerSoundDevice::pauseAllEffects() {
+    if (!isOpen()) return;
+    Mix_Pause(-1);
+    background_.resumeChannels.clear();
+}
+
+void MixerSoundDevice::resumeAllEffects() {
+    if (!isOpen()) return;
+    if (!background_.active) {
+        Mix_Resume(-1);
+        return;
+    }
+    background_.resumeChannels.clear();
+    for (int c = 0, count = Mix_AllocateChannels(-1); c < count; ++c)
+        if (Mix_Playing(c) && Mix_Paused(c)) background_.resumeChannels.push_back(c);
+}
+
+void MixerSoundDevice::stopAllEffects() {
+    if (!isOpen()) return;
+    Mix_HaltChannel(-1);
+    background_.resumeChannels.clear();
+}
+
+void MixerSoundDevice::setEffectsVolume(float volume) {
+    if (!isOpen() || std::isnan(volume)) return;
+    effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    for (int c = 0, count = Mix_AllocateChannels(-1); c < count; ++c) applyVolume(c);
+}
+
+// Pausing music and channels one by one rather than the SDL device: SDL_mixer
+// does not tell which device it opened. What the game had paused is left out
+// of the resume list, so it stays paused on return.
+void MixerSoundDevice::pauseDevice(bool paused) {
+    if (!isOpen() || background_.active == paused) return;
+    background_.active = paused;
+    if (paused) {
+        background_.resumeMusic = Mix_PlayingMusic() && !Mix_PausedMusic();
+        if (background_.resumeMusic) Mix_PauseMusic();
+        background_.resumeChannels.clear();
+        for (int c = 0, count = Mix_AllocateChannels(-1); c < count; ++c) {
+            if (!Mix_Playing(c) || Mix_Paused(c)) continue;
+            Mix_Pause(c);
+            background_.resumeChannels.push_back(c);
+        }
+        return;
+    }
+    if (background_.resumeMusic) Mix_ResumeMusic();
+    for (int c : background_.resumeChannels) Mix_Resume(c);
+    background_.resumeMusic = false;
+    background_.resumeChannels.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,116 @@
+// The sound device of the window, on SDL2_mixer.
+//
+// Music and effects are decoded once per file and kept (Mix_Music and
+// Mix_Chunk caches); a file that fails, as either, is reported once and
+// stays silent as both.
+// Effects play on a channel of their own (16 at first, up to 64 when all
+// are busy; beyond that an effect is dropped); each channel's volume is the
+// effects volume times the effect's gain, and pan is applied with
+// Mix_SetPanning (centre plays both sides at full volume). An effect's
+// handle is its channel + 1.
+//
+// Opens SDL audio and the mixer itself if they are not open yet, and closes
+// what it opened when it goes; with no sound card it logs once and stays
+// silent, still checking each file so a missing sound is reported.
+// What it does not do: pitch (SDL2_mixer has none), fading, positions.
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/AudioPlayer.h"
+
+namespace eng {
+
+namespace detail {
+
+// SDL audio and the mixer, open for the life of one device. Both are counted
+// by SDL and SDL_mixer, so devices may overlap (a test's checking device and
+// mixer device); an open mixer is joined with its own format, not reopened.
+class MixerSession {
+public:
+    // `preferredDriver`: used when SDL audio is not initialised yet and
+    // SDL_AUDIODRIVER does not name one (null: SDL's choice).
+    explicit MixerSession(const char* preferredDriver = nullptr);
+    ~MixerSession();
+    MixerSession(const MixerSession&) = delete;
+    MixerSession& operator=(const MixerSession&) = delete;
+
+    bool isOpen() const { return open_; }
+    // Why it is not open.
+    const std::string& error() const { return error_; }
+
+private:
+    bool audioSubsystem_ = false;  // this session initialised SDL audio
+    bool open_ = false;
+    std::string error_;
+};
+
+// Reports once and returns false when the file is missing, empty or not a
+// WAV, MP3, OGG or FLAC file by its first bytes. Needs no open mixer.
+bool checkSoundFile(const std::string& path, const std::string& file);
+
+// Checks and decodes on an open mixer; null, reported once, when the file
+// cannot be used. The caller owns what is returned.
+Mix_Chunk* loadEffect(const std::string& path, const std::string& file);
+Mix_Music* loadMusic(const std::string& path, const std::string& file);
+
+// Logs once per `warned` flag that a pitch other than 1 plays at 1.
+void warnUnsupportedPitch(bool& warned, float pitch);
+
+}  // namespace detail
+
+class MixerSoundDevice : public SoundDevice {
+public:
+    static constexpr int kFirstChannels = 16;
+    static constexpr int kMaxChannels = 64;
+
+    MixerSoundDevice();
+    ~MixerSoundDevice() override;
+
+    void playMusic(const std::string& path, const std::string& file, bool loop) override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    void stopMusic(bool releaseData) override;
+    void setMusicVolume(float volume) override;
+    unsigned playEffect(const std::string& path, const std::string& file, bool loop, float pitch, float pan,
+                        float gain) override;
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
+    void stopAllEffects() override;
+    void setEffectsVolume(float volume) override;
+    void pauseDevice(bool paused) override;
+
+    // False when there is no sound card: everything is silent.
+    bool isOpen() const { return mixer_.isOpen(); }
+
+private:
+    Mix_Music* music(const std::string& path, const std::string& file);
+    Mix_Chunk* effect(const std::string& path, const std::string& file);
+    int freeChannel();
+    float& gain(int channel);
+    void applyVolume(int channel);
+    void freeMusic();
+
+    detail::MixerSession mixer_;
+    std::map<std::string, Mix_Music*> music_;  // by path
+    std::map<std::string, Mix_Chunk*> effects_;
+    std::set<std::string> broken_;  // paths that failed, as music or effect
+    std::vector<float> gains_;                   // per channel, of the effect last started there
+    float effectsVolume_ = 1;
+    bool pitchWarned_ = false;
+
+    // While the app is in the background: what to resume on return, so what
+    // the game had paused stays paused.
+    struct Background {
+        bool active = false;
+        bool resumeMusic = false;
+        std::vector<int> resumeChannels;
+    } background_;
+};
+
+}  // namespace eng
