@@ -22,7 +22,13 @@
 //    and lifetimes are clamped (at most 2000 particles), the embedded
 //    texture's unzipped size is capped at 16 MB, and textureFileName is looked
 //    up like any picture (inside the asset folder only);
-//  - colours on the floating-point scale are clamped to 0..1 when drawn.
+//  - colours on the floating-point scale are clamped to 0..1 when drawn:
+//    a particle's colour goes from its start to its end colour as given, and
+//    the colour drawn at each moment is clamped;
+//  - a system's node sits at its emitter (no content); sizes, speeds and
+//    gravity follow the node's world transform at the moment of emission;
+//  - a description that names no texture draws the soft glow of the sun;
+//    a picture in the asset folder wins over embedded data.
 #pragma once
 
 #include <memory>
@@ -31,6 +37,8 @@
 #include "Node.h"
 
 namespace eng {
+
+struct ParticleDescription;
 
 class ParticleSystem : public Node {
 public:
@@ -52,6 +60,10 @@ public:
     int getTotalParticles() const;
     int getParticleCount() const;  // alive now
     bool isActive() const;          // still emitting
+    // Emitted all it will and no particle left: attached, drawing nothing.
+    bool isDone() const;
+    // The settings in use, clamped.
+    const ParticleDescription& description() const;
     // The description's file name ("" for the sun effect).
     const std::string& sourceFile() const;
 
