@@ -1,0 +1,96 @@
+#include "Selection.h"
+
+#include <new>
+
+#include "HelloWorld.h"
+#include "SunEffect.h"
+#include "app/AdmobHelper.h"
+#include "app/GameState.h"
+#include "app/Sound.h"
+#include "core/Log.h"
+#include "core/ParticleSystem.h"
+#include "core/SceneManager.h"
+#include "core/TextureCache.h"
+#include "core/Transition.h"
+#include "studio/MakeUpLayer.h"
+
+using namespace eng;
+
+Scene* Selection::scene() {
+    Selection* layer = create();
+    if (!layer) return nullptr;
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+Selection* Selection::create() {
+    auto* layer = new (std::nothrow) Selection();
+    if (!layer) return nullptr;
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool Selection::init() {
+    if (!initScreen()) return false;
+    const float W = visibleSize.width, H = visibleSize.height;
+    const float ox = visibleOrigin.x, oy = visibleOrigin.y;
+
+    // Tested the other way round from the title screen, which hides it.
+    if (isAdShowing) AdmobHelper::showAd();
+    else AdmobHelper::hideAd();
+    touchEnabled = true;
+
+    addScaledSprite(this, "bg_select.png", {W / 2 + ox, H / 2 + oy});
+    sunEffect = makeSunEffect({W / 1.6f + ox, H / 1.01f});
+    if (sunEffect) addChild(sunEffect, 0);
+    model1Picture = addScaledSprite(this, "sel_01.png", {W / 3.9f + ox, H / 1.9f + oy});
+    model2Picture = addScaledSprite(this, "sel_02.png", {W / 1.38f + ox, H / 1.9f + oy});
+
+    buildQuitPanel();
+    registerInput();
+    // A press here builds the studio inside one frame: have its pictures
+    // decoded by then, so that the flip never waits on a decode.
+    TextureCache::instance().prefetch(MakeUpLayer::pictureNames());
+    return true;
+}
+
+bool Selection::onTouchBegan(Touch* touch, Event*) {
+    const Vec2 p = touch->getLocation();
+    log("onTouchBegan x = %f, y = %f", p.x, p.y);
+    if (touchEnabled) {
+        if (model1Picture->getBoundingBox().containsPoint(p)) choose(model1Picture, &Selection::ClickedImage1);
+        if (model2Picture->getBoundingBox().containsPoint(p)) choose(model2Picture, &Selection::ClickedImage2);
+    }
+    testQuitPanelPress(this, p, &Selection::ClickedExit, &Selection::ClickedNo2);
+    return true;
+}
+
+// Both pictures lead to the same studio; which one was pressed is not kept.
+void Selection::choose(Sprite* picture, void (Selection::*handler)(Node*)) {
+    runDeferred(picture, this, handler);
+    playSoundEffect("click.mp3");
+    SceneManager::getInstance()->replaceScene(TransitionFlipHorizontal::create(1.0f, MakeUpLayer::scene()));
+}
+
+void Selection::addBurst(const Vec2& position) {
+    choiceParticles = ParticleSystem::create("weddingparticles.plist");
+    if (!choiceParticles) return;
+    choiceParticles->setPosition(position);
+    choiceParticles->setScale(0.7f);
+    addChild(choiceParticles, 0);
+}
+
+void Selection::ClickedImage1(Node*) { addBurst({visibleSize.width / 3.6f, visibleSize.height / 1.5f}); }
+
+void Selection::ClickedImage2(Node*) { addBurst({visibleSize.width / 1.38f, visibleSize.height / 1.5f}); }
+
+void Selection::ClickedExit(Node*) {
+    SceneManager::getInstance()->replaceScene(TransitionFade::create(0.5f, HelloWorld::scene()));
+}
+
+void Selection::ClickedNo2(Node*) { putAwayQuitPanel(); }
