@@ -26,6 +26,9 @@
 #include "screens/GameLayer.h"
 #include "studio/catalogue/Catalogue.h"
 
+#include <string>
+#include <vector>
+
 namespace eng {
 class ImageButton;
 class Menu;
@@ -40,6 +43,9 @@ public:
     static eng::Scene* scene();
     // Two-phase factory: null when the layer base fails to initialise.
     static MakeUpLayer* create();
+    // Every picture the build names, for the texture cache to decode ahead
+    // of the flip into the studio.
+    static std::vector<std::string> pictureNames();
     ~MakeUpLayer() override;
     bool init() override;
     const char* className() const override { return "MakeUpLayer"; }

@@ -5,6 +5,8 @@
 // reads each picture's size from its header and decodes on its workers.
 #include "MakeUpLayer.h"
 
+#include <algorithm>
+
 #include "MakeUpLayerParts.h"
 #include "app/GameState.h"
 #include "core/Action.h"
@@ -366,4 +368,29 @@ void MakeUpLayer::buildThumbnailStrips() {
             thumbnailSlot(c, entry) = thumb;
         }
     }
+}
+
+std::vector<std::string> MakeUpLayer::pictureNames() {
+    std::vector<std::string> names;
+    auto addRows = [&names](const auto& rows) {
+        for (const auto& r : rows) names.emplace_back(r.picture);
+    };
+    addRows(kMakeupBoard);
+    addRows(kPageArrows);
+    addRows(kMakeupBarArrows);
+    for (const PageRow& page : kMakeupPages) addRows(page.buttons);
+    addRows(kStandBoard);
+    names.emplace_back(kFinalBackground.picture);
+    names.emplace_back(kBackgroundButton.picture);
+    addRows(kFinalBoard);
+    for (const char* p : {"menu.png", MUSIC == 1 ? "music_on.png" : "music_off.png", "home.png", "store_popup.png",
+                          "box2.png", "not_now_button.png", "exit_button.png"})
+        names.emplace_back(p);
+    for (catalogue::Category c : kStripOrder) {
+        const catalogue::Strip& strip = catalogue::strip(c);
+        for (int entry = 1; entry <= strip.count; ++entry) names.push_back(strip.thumbnailPicture(entry));
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
 }
