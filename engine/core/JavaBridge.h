@@ -28,9 +28,12 @@ class JavaBridge {
 public:
     virtual ~JavaBridge() = default;
 
-    // The bridge in use (the desktop stand-in unless a JNI bridge is installed).
+    // The bridge in use. The platform installs one at start-up (the desktop
+    // and headless ones the activity stand-in, a device JNI_OnLoad the JNI
+    // bridge); with none installed, every lookup fails and the first failure
+    // logs "no native-to-Java bridge".
     static JavaBridge* get();
-    // Installs a bridge; the caller keeps it alive. Null restores the default.
+    // Installs a bridge; the caller keeps it alive. Null uninstalls it.
     static void install(JavaBridge* bridge);
 
     virtual bool getStaticMethodInfo(JavaMethodInfo& info, const char* classPath,
