@@ -38,6 +38,9 @@ public:
                                const int* indices, int indexCount, BlendMode blend) = 0;
     virtual void endFrame() = 0;
 
+    // Limits drawing to a rectangle of window pixels until cleared (null).
+    virtual void setClip(const Rect* windowPixels) {}
+
     // Draw calls made since beginFrame (for the statistics display).
     virtual int drawCalls() const = 0;
 };

@@ -82,7 +82,19 @@ void TransitionScene::visit(DrawContext& ctx, const Affine& parentWorld) {
         world = world * Affine::translation(c.x, c.y) * Affine::scaling(1, amount) * Affine::translation(-c.x, -c.y);
     else if (kind_ == Kind::FlipHorizontal)
         world = world * Affine::translation(c.x, c.y) * Affine::scaling(amount, 1) * Affine::translation(-c.x, -c.y);
-    if (shown && amount > 0) shown->visit(ctx, world);
+    if (shown && amount > 0) {
+        // A squeezed scene shows only its own visible area: what stands off
+        // screen (parked boards, a wide sun effect) must not come into view.
+        const bool clip = kind_ != Kind::Fade && ctx.renderer;
+        if (clip) {
+            const Rect visible{m->getVisibleOrigin().x, m->getVisibleOrigin().y, m->getVisibleSize().width,
+                               m->getVisibleSize().height};
+            const Rect window = (ctx.sceneToWindow * world).applyToRect(visible);
+            ctx.renderer->setClip(&window);
+        }
+        shown->visit(ctx, world);
+        if (clip) ctx.renderer->setClip(nullptr);
+    }
     if (kind_ == Kind::Fade && ctx.renderer) {
         // Black over the whole window, opaque in the middle.
         const float w = float(ctx.renderer->outputWidth()), h = float(ctx.renderer->outputHeight());

@@ -2,7 +2,9 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -63,6 +65,19 @@ void SdlRenderer::beginFrame() {
     uploadedSeconds_ = 0;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::setClip(const Rect* r) {
+    if (!r) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    // Whole pixels that the rectangle covers, at least one wide so that an
+    // empty clip never means "no clip" to SDL.
+    const int x0 = int(std::floor(r->minX())), y0 = int(std::floor(r->minY()));
+    const int x1 = int(std::ceil(r->maxX())), y1 = int(std::ceil(r->maxY()));
+    const SDL_Rect rect{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &rect);
 }
 
 void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,

@@ -26,6 +26,7 @@ public:
     void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount, BlendMode blend) override;
     void endFrame() override;
+    void setClip(const Rect* windowPixels) override;
     int drawCalls() const override { return drawCalls_; }
 
     // Seconds of texture upload allowed per frame (negative: no limit).

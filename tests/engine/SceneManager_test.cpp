@@ -4,7 +4,12 @@
 
 #include "EngineFixture.h"
 #include "core/Action.h"
+#include "core/Sprite.h"
+#include "core/TextureCache.h"
 #include "core/Transition.h"
+
+#include <cstring>
+#include <memory>
 
 using namespace eng;
 
@@ -134,3 +139,36 @@ TEST_F(SceneManagerTest, AfterTheLoopStartsAgainTheFirstStepIsZero) {
 }
 
 }  // namespace
+
+// Reads one pixel of an offscreen renderer's surface as 0xRRGGBB.
+static uint32_t pixelAt(SdlRenderer& r, int x, int y) {
+    SDL_Surface* s = r.surface();
+    uint32_t value = 0;
+    std::memcpy(&value, static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
+    uint8_t red, green, blue;
+    SDL_GetRGB(value, s->format, &red, &green, &blue);
+    return uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
+}
+
+TEST_F(SceneManagerTest, AFlippingSceneShowsNothingThatStandsOffScreen) {
+    SceneManager* m = SceneManager::getInstance();
+    m->setVisibleSize({100, 100});
+    std::unique_ptr<SdlRenderer> renderer(SdlRenderer::createOffscreen(100, 100));
+    ASSERT_TRUE(renderer);
+    renderer->setUploadBudget(-1);
+    m->setRenderer(renderer.get());
+    makePicture("red.png", 20, 100, 255, 0, 0);
+    Scene* out = runScene();
+    Sprite* parked = Sprite::create("red.png");  // wholly off screen, to the right
+    parked->setPosition({130, 50});
+    out->addChild(parked);
+    TextureCache::instance().waitUntilDecoded();
+    step(1);
+    m->replaceScene(TransitionFlipHorizontal::create(1.0f, Scene::create()));
+    step(16);  // a quarter in: the outgoing scene squeezed to half its width
+    ASSERT_TRUE(m->inTransition());
+    // Squeezed about the centre, x = 130 would come to 90: inside the window.
+    EXPECT_EQ(pixelAt(*renderer, 90, 50), 0x000000u);
+    EXPECT_EQ(pixelAt(*renderer, 50, 50), 0x000000u);
+    m->setRenderer(nullptr);
+}
