@@ -13,6 +13,7 @@
 #include "core/Renderer.h"
 #include "core/SceneManager.h"
 #include "core/TextureCache.h"
+#include "desktop/ActivityStandIn.h"
 #include "sdl/PlatformSetup.h"
 #include "sdl/SdlRenderer.h"
 
@@ -74,6 +75,29 @@ View* makeWindow(const std::string& title) {
 
 double seconds() { return SDL_GetPerformanceCounter() / double(SDL_GetPerformanceFrequency()); }
 
+// The stand-in's banner: a thin strip along the bottom while it is shown.
+// Touches pass through it: it is drawn, not hit.
+void drawBanner(Renderer& r) {
+    ActivityStandIn* activity = ActivityStandIn::installedDefault();
+    if (!activity || !activity->bannerShown()) return;
+    const float w = float(r.outputWidth()), h = float(r.outputHeight());
+    const float strip = std::max(24.0f, h * 0.05f);
+    auto box = [&](float y0, float y1, uint8_t grey, uint8_t alpha) {
+        Vertex v[4];
+        const float xy[4][2] = {{0, y0}, {w, y0}, {w, y1}, {0, y1}};
+        for (int i = 0; i < 4; ++i) {
+            v[i].x = xy[i][0];
+            v[i].y = xy[i][1];
+            v[i].r = v[i].g = v[i].b = grey;
+            v[i].a = alpha;
+        }
+        static const int indices[6] = {0, 1, 2, 0, 2, 3};
+        r.drawTriangles(nullptr, v, 4, indices, 6, BlendMode::Alpha);
+    };
+    box(h - strip, h, 40, 200);
+    box(h - strip, h - strip + 2, 230, 220);
+}
+
 }  // namespace
 
 DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : options_(options) { g_options = options; }
@@ -92,6 +116,7 @@ bool DesktopPlatform::start(std::string* error) {
     }
     setUpSharedServices(options_, /*headless=*/false);
     View::setFactory(makeWindow);
+    SceneManager::getInstance()->setOverlay(drawBanner);
     return true;
 }
 
@@ -144,6 +169,7 @@ bool DesktopPlatform::runOneFrame() {
         }
     }
     if (m->hasEnded()) return false;
+    if (ActivityStandIn* activity = ActivityStandIn::installedDefault()) activity->reapLinkOpeners();
     const double now = seconds();
     const float dt = lastTime_ < 0 ? 0.0f : float(std::min(0.1, now - lastTime_));
     lastTime_ = now;

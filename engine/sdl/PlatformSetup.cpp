@@ -1,11 +1,16 @@
 #include "PlatformSetup.h"
 
+#include <memory>
+
 #include "core/Application.h"
 #include "core/AudioPlayer.h"
 #include "core/JavaBridge.h"
 #include "core/Log.h"
 #include "core/SceneManager.h"
 #include "core/TextureCache.h"
+#include "desktop/ActivityStandIn.h"
+#include "sdl/CheckingSoundDevice.h"
+#include "sdl/MixerSoundDevice.h"
 
 namespace eng {
 
@@ -14,14 +19,17 @@ void setUpSharedServices(const PlatformOptions& options, bool headless) {
     m->setVisibleSize(options.size);
     m->setVisibleOrigin(options.origin);
     TextureCache::setAssetFolder(options.assets.empty() ? executableFolder() + "/assets" : options.assets);
-    (void)headless;
+    if (headless) AudioPlayer::setDevice(std::make_unique<CheckingSoundDevice>());
+    else AudioPlayer::setDevice(std::make_unique<MixerSoundDevice>());
+    ActivityStandIn& activity = ActivityStandIn::installAsDefault(APP_ACTIVITY_CLASS_NAME);
+    activity.setOpensLinks(!headless);
 }
 
-void tearDownSharedServices(Renderer* renderer) {
+void tearDownSharedServices(Renderer*) {
     SceneManager::destroyInstance();
     TextureCache::instance().clear();
     delete Application::getInstance();
-    (void)renderer;
+    AudioPlayer::setDevice(nullptr);
 }
 
 bool launchApplication(NativeEntryPoint entry, const PlatformOptions& options, std::string* error) {
