@@ -499,6 +499,11 @@ void draw_standing_figure(const Sources& s, cairo_t* cr, Col skin) {
   draw_head(cr, standing_head(), skin);
 }
 
+Col card_tint(const Sources& s, Col c) {
+  // White and cream items would vanish on a card of their own colour.
+  return (c.r + c.g + c.b) / 3 > 0.9 ? s.c("blush_pink") : c;
+}
+
 void thumb_card(cairo_t* cr, Col tint) {
   rounded_rect(cr, 3, 2, kThumb - 6, kThumb - 6, 16);
   set(cr, {0.35, 0.15, 0.3, 0.12});
@@ -1054,7 +1059,7 @@ void add_model_jobs(Jobs& jobs) {
         cairo_scale(cr, 2.9, 2.9);
         // One iris, centred: the lens drawing places its two at -/+ eye_dx.
         cairo_translate(cr, -kFace.eye_dx, 0);
-        cairo_rectangle(cr, -20, -20, 40, 40);
+        cairo_rectangle(cr, kFace.eye_dx - 20, -20, 40, 40);
         cairo_clip(cr);
         draw_lens(s, cr, {0, 0}, n - 1, false);
         cairo_restore(cr);
@@ -1085,11 +1090,11 @@ void add_model_jobs(Jobs& jobs) {
     }));
     jobs.push_back(picture(numbered("earring_thumb_", n, true), [n](const Sources& s) {
       return render_fitted(kThumb, kThumb, 16, [&](cairo_t* cr) { draw_one_earring(s, cr, {0, 0}, n - 1, 1); },
-                           [&](cairo_t* cr) { thumb_card(cr, s.items.at("earring").col(n - 1, "gem")); });
+                           [&](cairo_t* cr) { thumb_card(cr, card_tint(s, s.items.at("earring").col(n - 1, "gem"))); });
     }));
     jobs.push_back(picture(numbered("necklace_thumb_", n, true), [n](const Sources& s) {
       return render_fitted(kThumb, kThumb, 12, [&](cairo_t* cr) { draw_necklace(s, cr, {0, 0}, n - 1); },
-                           [&](cairo_t* cr) { thumb_card(cr, s.items.at("necklace").col(n - 1, "gem")); });
+                           [&](cairo_t* cr) { thumb_card(cr, card_tint(s, s.items.at("necklace").col(n - 1, "gem"))); });
     }));
   }
   for (size_t n = 1; n <= 8; ++n)

@@ -187,7 +187,7 @@ void draw_item_for_button(const Sources& s, cairo_t* cr, const std::string& key,
     draw_hair(s, cr, standing_head(), row, 640);
     cairo_restore(cr);
   } else {
-    draw_wear(s, cr, key, row);
+    draw_wear(s, cr, key, row, true);
   }
 }
 

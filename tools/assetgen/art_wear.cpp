@@ -14,6 +14,10 @@ namespace {
 
 const Body& B = kBody;
 
+// Set while a thumbnail is drawn: bags then hang from a short handle instead
+// of a strap across the body.
+thread_local bool tl_thumbnail = false;
+
 std::string numbered(const char* prefix, size_t n) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%s%03zu.png", prefix, n);
@@ -387,8 +391,13 @@ void draw_bag(const Sources& s, cairo_t* cr, size_t r) {
   Col edge = darker(c, 0.3);
   Pt bag{330, 530};
   // Strap.
-  cairo_move_to(cr, B.cx + B.shoulder_hw - 22, B.shoulder_y - 6);
-  cairo_curve_to(cr, B.cx + 20, B.bust_y - 10, bag.x + 40, bag.y + 60, bag.x + 6, bag.y + 22);
+  if (tl_thumbnail) {
+    cairo_new_path(cr);
+    cairo_arc(cr, bag.x, bag.y + 18, 20, 0.15, M_PI - 0.15);
+  } else {
+    cairo_move_to(cr, B.cx + B.shoulder_hw - 22, B.shoulder_y - 6);
+    cairo_curve_to(cr, B.cx + 20, B.bust_y - 10, bag.x + 40, bag.y + 60, bag.x + 6, bag.y + 22);
+  }
   set(cr, darker(tc, 0.2));
   cairo_set_line_width(cr, 4.5);
   cairo_stroke_preserve(cr);
@@ -542,9 +551,22 @@ const Wear kWear[] = {
 
 }  // namespace
 
-void draw_wear(const Sources& s, cairo_t* cr, const std::string& key, size_t row) {
+void draw_wear(const Sources& s, cairo_t* cr, const std::string& key, size_t row, bool thumbnail) {
   for (const Wear& w : kWear)
-    if (key == w.key) return w.draw(s, cr, row);
+    if (key == w.key) {
+      // In a thumbnail one glove or one shoe shows bigger than the pair.
+      bool one = thumbnail && (key == "gloves" || key == "shoes");
+      tl_thumbnail = thumbnail;
+      cairo_save(cr);
+      if (one) {
+        cairo_rectangle(cr, B.cx + 4, -100, 600, 1200);
+        cairo_clip(cr);
+      }
+      w.draw(s, cr, row);
+      cairo_restore(cr);
+      tl_thumbnail = false;
+      return;
+    }
   throw std::runtime_error("no clothes of kind " + key);
 }
 
@@ -556,8 +578,8 @@ void add_wear_jobs(Jobs& jobs) {
       }));
       jobs.push_back(picture(numbered(w.thumb, n), [&w, n](const Sources& s) {
         const Table& t = s.items.at(w.key);
-        return render_fitted(kThumb, kThumb, 10, [&](cairo_t* cr) { w.draw(s, cr, n - 1); },
-                             [&](cairo_t* cr) { thumb_card(cr, t.col(n - 1, "colour")); });
+        return render_fitted(kThumb, kThumb, 10, [&](cairo_t* cr) { draw_wear(s, cr, w.key, n - 1, true); },
+                             [&](cairo_t* cr) { thumb_card(cr, card_tint(s, t.col(n - 1, "colour"))); });
       }));
     }
   for (const char* name : {"gloves_hidden.png", "muffler_hidden.png", "bag_hidden_2.png", "shoes_hidden.png"})

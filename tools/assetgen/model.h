@@ -96,11 +96,14 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t row, double 
 void draw_standing_figure(const Sources& s, cairo_t* cr, Col skin);
 
 // Clothes by category key (dress, gloves, muffler, bag, shoes) and table row,
-// drawn on the standing figure.
-void draw_wear(const Sources& s, cairo_t* cr, const std::string& key, size_t row);
+// drawn on the standing figure; a thumbnail shows one glove or shoe and a
+// bag on a short handle.
+void draw_wear(const Sources& s, cairo_t* cr, const std::string& key, size_t row, bool thumbnail = false);
 
 // Thumbnails: a card of the side bar, 100 x 100.
 inline constexpr int kThumb = 100;
 void thumb_card(cairo_t* cr, Col tint);
+// The card colour for an item of colour c: c, unless it is too light to show.
+Col card_tint(const Sources& s, Col c);
 
 }  // namespace assetgen

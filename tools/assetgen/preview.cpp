@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -191,6 +192,43 @@ bool compose(Pictures& pics, const Screen& sc, int w, int h, const std::string& 
   return ok;
 }
 
+// Every thumbnail of the side bars in one sheet, a row per category, and the
+// buttons of the boards in a last row: to compare the items of a family.
+bool thumbnail_sheet(Pictures& pics, const std::string& path) {
+  const char* rows[][2] = {{"hair_thumb_%03d.png", "10"},    {"lence_%03d.png", "10"},
+                           {"shadow_color_%03d.png", "10"},  {"eyeborder_small_%d.png", "8"},
+                           {"blush_small_%d.png", "10"},     {"lip_color_%03d.png", "10"},
+                           {"earring_thumb_%03d.png", "10"}, {"necklace_thumb_%03d.png", "10"},
+                           {"dress_thumb_%03d.png", "10"},   {"gloves_thumb_%03d.png", "10"},
+                           {"muffler_thumb_%03d.png", "10"}, {"bag_thumb_%03d.png", "10"},
+                           {"shoes_thumb_%03d.png", "10"},   {"button_%03d.png", "6"}};
+  const int cell = 140, nrows = int(sizeof rows / sizeof rows[0]);
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 11 * cell, nrows * cell);
+  cairo_t* cr = cairo_create(out);
+  cairo_set_source_rgb(cr, 0.55, 0.5, 0.55);
+  cairo_paint(cr);
+  for (int r = 0; r < nrows; ++r) {
+    std::vector<std::string> names;
+    if (std::string(rows[r][0]).find("_thumb_") != std::string::npos && r >= 6 && r != 8 && r != 12) names.push_back("none.png");
+    for (int n = 1; n <= std::atoi(rows[r][1]); ++n) {
+      char b[64];
+      std::snprintf(b, sizeof b, rows[r][0], n);
+      names.push_back(b);
+    }
+    for (size_t c = 0; c < names.size(); ++c) {
+      cairo_surface_t* p = pics.get(names[c]);
+      if (!p) continue;
+      double pw = cairo_image_surface_get_width(p), ph = cairo_image_surface_get_height(p);
+      cairo_set_source_surface(cr, p, c * cell + (cell - pw) / 2, r * cell + (cell - ph) / 2);
+      cairo_paint(cr);
+    }
+  }
+  cairo_destroy(cr);
+  bool ok = cairo_surface_write_to_png(out, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(out);
+  return ok;
+}
+
 }  // namespace
 
 bool make_previews(const std::string& pack, const std::string& out_dir) {
@@ -201,6 +239,7 @@ bool make_previews(const std::string& pack, const std::string& out_dir) {
     ok &= compose(pics, sc, 768, 1024, out_dir + "/" + sc.name + "_768x1024.png");
     ok &= compose(pics, sc, 1080, 1920, out_dir + "/" + sc.name + "_1080x1920.png");
   }
+  ok &= thumbnail_sheet(pics, out_dir + "/thumbnails.png");
   return ok;
 }
 
