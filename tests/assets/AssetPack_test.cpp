@@ -279,6 +279,8 @@ TEST(AssetParticles, TheFinishBurstEndsWithinTwoSecondsAndItsTextureDecodes) {
 class AssetSounds : public ::testing::Test {
 protected:
   void SetUp() override {
+    // Decoding needs an opened mixer, not a real device.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
   }
