@@ -3,10 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "MakeUpLayerParts.h"
 #include "app/AdmobHelper.h"
 #include "app/GameState.h"
-#include "core/Log.h"
 #include "core/Menu.h"
 #include "core/Scene.h"
 
@@ -155,21 +153,3 @@ Sprite* MakeUpLayer::targetLayer(Category c, Board b) const {
 
 int& MakeUpLayer::selectedFlag(Category c) { return this->*membersOf(c).selected; }
 int& MakeUpLayer::thumbPage(Category c) { return this->*membersOf(c).page; }
-
-// --- Stand-ins until the handler files land: the press is logged and
-// claimed, the move logged, and any key brings down the quit panel.
-
-#if !STUDIO_PLAY_LANDED
-bool MakeUpLayer::onTouchBegan(Touch* touch, Event*) {
-    const Vec2 p = touch->getLocation();
-    log("onTouchBegan x = %f, y = %f", p.x, p.y);
-    return true;
-}
-void MakeUpLayer::onTouchMoved(Touch* touch, Event* event) { GameLayer::onTouchMoved(touch, event); }
-void MakeUpLayer::onTouchEnded(Touch*, Event*) {}
-void MakeUpLayer::onTouchCancelled(Touch*, Event*) {}
-#endif
-
-#if !STUDIO_MENUS_LANDED
-void MakeUpLayer::onKeyReleased(const std::string& key, Event* event) { GameLayer::onKeyReleased(key, event); }
-#endif

@@ -13,14 +13,11 @@
 // Which file defines what:
 //   MakeUpLayer.cpp, MakeUpLayerBuild*.cpp - factory, scene, the build and
 //                                            its layout tables
-//   MakeUpLayerPlay.cpp   - press handling and hit tests, page and stage
+//   MakeUpLayerPlay*.cpp  - press handling and hit tests, page and stage
 //                           flow, dragging and the eraser, side-bar paging,
 //                           category choice and applying items
 //   MakeUpLayerMenus.cpp  - drop-down menus and confirmations, background
 //                           choice, quit panel
-// Until a file of the last two exists, the build leaves the buttons whose
-// handlers it defines without callbacks, and MakeUpLayer.cpp stands in for
-// the touch overrides (see STUDIO_PLAY_LANDED in MakeUpLayer.cpp).
 #pragma once
 
 #include "screens/GameLayer.h"

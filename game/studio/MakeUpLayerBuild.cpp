@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "MakeUpLayerParts.h"
 #include "app/GameState.h"
 #include "core/Action.h"
 #include "core/AudioPlayer.h"
@@ -20,17 +19,6 @@ namespace {
 using SpriteMember = Sprite* MakeUpLayer::*;
 using ButtonMember = ImageButton* MakeUpLayer::*;
 using Handler = void (MakeUpLayer::*)(Node*);
-
-#if STUDIO_PLAY_LANDED
-#define PLAY(h) &MakeUpLayer::h
-#else
-#define PLAY(h) Handler{}
-#endif
-#if STUDIO_MENUS_LANDED
-#define MENUS(h) &MakeUpLayer::h
-#else
-#define MENUS(h) Handler{}
-#endif
 
 constexpr int kUnchanged = -1;  // opacity column: leave the engine default
 constexpr Vec2 kParkingPoint{10000, 10000};
@@ -83,8 +71,8 @@ struct ButtonRow {
 };
 
 const ButtonRow kPageArrows[] = {
-    {&MakeUpLayer::pageNextButton, "next2.png", 720, 140, PLAY(ClickedNext), 255},
-    {&MakeUpLayer::pageBackButton, "back2.png", 55, 140, PLAY(ClickedPrev), 100},
+    {&MakeUpLayer::pageNextButton, "next2.png", 720, 140, &MakeUpLayer::ClickedNext, 255},
+    {&MakeUpLayer::pageBackButton, "back2.png", 55, 140, &MakeUpLayer::ClickedPrev, 100},
 };
 
 // The category pages of the make-up board. Columns: page layer, its menu,
@@ -98,17 +86,17 @@ struct PageRow {
 
 const PageRow kMakeupPages[] = {
     {&MakeUpLayer::makeupPage1, &MakeUpLayer::makeupPage1Menu, true,
-     {{&MakeUpLayer::hairButton, "hair.png", 250, 145, PLAY(Clickedhairs), kUnchanged},
-      {&MakeUpLayer::lensButton, "eye.png", 530, 160, PLAY(ClickedLens), kUnchanged}}},
+     {{&MakeUpLayer::hairButton, "hair.png", 250, 145, &MakeUpLayer::Clickedhairs, kUnchanged},
+      {&MakeUpLayer::lensButton, "eye.png", 530, 160, &MakeUpLayer::ClickedLens, kUnchanged}}},
     {&MakeUpLayer::makeupPage2, &MakeUpLayer::makeupPage2Menu, false,
-     {{&MakeUpLayer::lashButton, "lash_applier_001.png", 230, 195, PLAY(ClickedMascara_1), kUnchanged},
-      {&MakeUpLayer::shadowButton, "shadow.png", 530, 185, PLAY(ClickedShadow), kUnchanged}}},
+     {{&MakeUpLayer::lashButton, "lash_applier_001.png", 230, 195, &MakeUpLayer::ClickedMascara_1, kUnchanged},
+      {&MakeUpLayer::shadowButton, "shadow.png", 530, 185, &MakeUpLayer::ClickedShadow, kUnchanged}}},
     {&MakeUpLayer::makeupPage3, &MakeUpLayer::makeupPage3Menu, false,
-     {{&MakeUpLayer::blushButton, "blusher_box_001.png", 230, 185, PLAY(ClickedBlusher_1), kUnchanged},
-      {&MakeUpLayer::lipsButton, "lip_stick_001.png", 520, 200, PLAY(ClickedLips), kUnchanged}}},
+     {{&MakeUpLayer::blushButton, "blusher_box_001.png", 230, 185, &MakeUpLayer::ClickedBlusher_1, kUnchanged},
+      {&MakeUpLayer::lipsButton, "lip_stick_001.png", 520, 200, &MakeUpLayer::ClickedLips, kUnchanged}}},
     {&MakeUpLayer::makeupPage4, &MakeUpLayer::makeupPage4Menu, false,
-     {{&MakeUpLayer::earringButton, "earring.png", 230, 175, PLAY(Clickedearring), kUnchanged},
-      {&MakeUpLayer::necklaceButton, "necklace.png", 530, 150, PLAY(Clickednecklace), kUnchanged}}},
+     {{&MakeUpLayer::earringButton, "earring.png", 230, 175, &MakeUpLayer::Clickedearring, kUnchanged},
+      {&MakeUpLayer::necklaceButton, "necklace.png", 530, 150, &MakeUpLayer::Clickednecklace, kUnchanged}}},
 };
 
 // Board two: the dress-up board, children of standBoard.
@@ -142,7 +130,7 @@ const SpriteRow kStandBoard[] = {
 // Board three: the final board, children of finalBoard at z 10; its
 // background comes before the background button's menu.
 const SpriteRow kFinalBackground = {&MakeUpLayer::finalBackground, "bg001.png", 384, 512, false, 10, kUnchanged};
-const ButtonRow kBackgroundButton = {&MakeUpLayer::bgButton, "button.png", 60, 760, MENUS(buttonBG), kUnchanged};
+const ButtonRow kBackgroundButton = {&MakeUpLayer::bgButton, "button.png", 60, 760, &MakeUpLayer::buttonBG, kUnchanged};
 const SpriteRow kFinalBoard[] = {
     {&MakeUpLayer::finalModel, "model_standing_001.png", 384, 520, true, 10, kUnchanged},
     {&MakeUpLayer::finalBlushLayer, "blush_hidden_2.png", 395, 875, false, 10, kUnchanged},
@@ -178,12 +166,12 @@ struct MenuBarRow {
 };
 
 const MenuBarRow kMenuBars[] = {
-    {&MakeUpLayer::makeupMenu, 0, MENUS(Menu_Action), &MakeUpLayer::makeupMenuButton,
+    {&MakeUpLayer::makeupMenu, 0, &MakeUpLayer::Menu_Action, &MakeUpLayer::makeupMenuButton,
      &MakeUpLayer::makeupMusicButton, &MakeUpLayer::makeupHomeButton, 1, 2, 3, &MakeUpLayer::makeupStoreButton, 6,
      true, &MakeUpLayer::makeupMenuClosed, false},
-    {&MakeUpLayer::standMenu, 10, MENUS(Menu_Action2), &MakeUpLayer::standMenuButton, &MakeUpLayer::standMusicButton,
+    {&MakeUpLayer::standMenu, 10, &MakeUpLayer::Menu_Action2, &MakeUpLayer::standMenuButton, &MakeUpLayer::standMusicButton,
      &MakeUpLayer::standHomeButton, 11, 12, 13, nullptr, 0, false, &MakeUpLayer::standMenuClosed, false},
-    {&MakeUpLayer::finalMenu, 10, MENUS(Menu_Action3), &MakeUpLayer::finalMenuButton, &MakeUpLayer::finalMusicButton,
+    {&MakeUpLayer::finalMenu, 10, &MakeUpLayer::Menu_Action3, &MakeUpLayer::finalMenuButton, &MakeUpLayer::finalMusicButton,
      &MakeUpLayer::finalHomeButton, 21, 22, 23, &MakeUpLayer::finalStoreButton, 26, false,
      &MakeUpLayer::finalMenuClosed, true},
 };
