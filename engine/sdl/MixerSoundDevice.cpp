@@ -68,6 +68,9 @@ MixerSession::MixerSession(const char* preferredDriver) {
         return;
     }
     open_ = true;
+    // SDL_mixer marks a paused channel with the current tick, and tick 0
+    // reads as not paused: a pause in SDL's first millisecond would be lost.
+    while (SDL_GetTicks64() == 0) SDL_Delay(1);
 }
 
 MixerSession::~MixerSession() {
