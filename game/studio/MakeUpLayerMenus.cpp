@@ -15,6 +15,12 @@
 //  - the music buttons' on branch sets the effects volume back to 0.5, so
 //    music turned off through a menu (effects volume 0) and on again
 //    through a music button is not left with every effect silent.
+//
+// Two entries answer their tags but no button offers them: the make-up
+// bar's reset (tag 7) would ask "Back home?" with the home panel while it
+// restarts the studio, and home or the first stage's back arrow already
+// start afresh; the dress-up bar's store link (tag 16) would stand just
+// above that board's side-bar arrow, where a missed press leaves the game.
 #include "MakeUpLayer.h"
 
 #include "app/AdmobHelper.h"
