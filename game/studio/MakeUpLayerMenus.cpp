@@ -5,8 +5,7 @@
 // panel. Handlers only move, enable, re-texture and shrink nodes; the one
 // thing they make is a confirmation pair per home press.
 //
-// Three deliberate departures from the first design, each a fault a player
-// would hit:
+// Three rules mend faults a player would otherwise hit:
 //  - the menu's music entry starts the track looping, so turning music on
 //    there does not fall silent after one play;
 //  - a No shrinks the panel and menu of its own pair, so every stacked
