@@ -8,8 +8,8 @@
 
 namespace assetgen {
 
-Head closeup_head() { return {374, 778, 541, 351, 460, 398, 283, 46, 170, 1.35}; }
-Head standing_head() { return {395, 994, 850, 783, 820, 803, 748, 24, 705, 0.85}; }
+Head closeup_head() { return {374, 778, 541, 351, 460, 398, 283, 34, 112, 1.35}; }
+Head standing_head() { return {395, 994, 850, 783, 820, 803, 748, 34, 705, 0.85}; }
 
 namespace {
 
@@ -139,14 +139,22 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
   const auto& f = kFace;
   Col shade = mix(skin, hex("#e8a890"), 0.55), line = mix(skin, hex("#9a5a4a"), 0.7);
   double d = h.detail;
-  // Neck, from under the chin to below the neck's base.
-  cairo_move_to(cr, h.cx - h.neck_hw, h.chin + (h.eye - h.chin) * 0.3);
-  cairo_line_to(cr, h.cx - h.neck_hw * 1.08, h.neck_base - 10);
-  cairo_line_to(cr, h.cx + h.neck_hw * 1.08, h.neck_base - 10);
-  cairo_line_to(cr, h.cx + h.neck_hw, h.chin + (h.eye - h.chin) * 0.3);
+  // Neck, from under the chin to a little below its base, where it runs
+  // into the shoulders: only its sides are drawn, down to the base, so that
+  // no edge shows across the chest.
+  const double neck_top = h.chin + (h.eye - h.chin) * 0.3, flare = 1.08;
+  auto side_at = [&](double y) { return h.neck_hw * (1 + (flare - 1) * (neck_top - y) / (neck_top - h.neck_base + 10)); };
+  cairo_move_to(cr, h.cx - h.neck_hw, neck_top);
+  cairo_line_to(cr, h.cx - h.neck_hw * flare, h.neck_base - 10);
+  cairo_line_to(cr, h.cx + h.neck_hw * flare, h.neck_base - 10);
+  cairo_line_to(cr, h.cx + h.neck_hw, neck_top);
   cairo_close_path(cr);
   set(cr, skin);
-  cairo_fill_preserve(cr);
+  cairo_fill(cr);
+  for (int side : {-1, 1}) {
+    cairo_move_to(cr, h.cx + side * h.neck_hw, neck_top);
+    cairo_line_to(cr, h.cx + side * side_at(h.neck_base), h.neck_base);
+  }
   set(cr, alpha(line, 0.5));
   cairo_set_line_width(cr, 1.5 * d);
   cairo_stroke(cr);
@@ -775,13 +783,16 @@ void draw_necklace(const Sources& s, cairo_t* cr, Pt c, size_t r, double k = 1) 
   const Table& t = s.items.at("necklace");
   std::string style = t.str(r, "style");
   Col metal = t.col(r, "metal"), g = t.col(r, "gem");
-  double hw = 38 * k, top = 22 * k, dip = 12 * k;  // the chain's U, from its ends down to its lowest point
+  double hw = 36 * k, top = 22 * k, dip = 12 * k;  // the chain's U, from its ends down to its lowest point
   auto chain_at = [&](double u) -> Pt {  // u from -1 (left end) to 1 (right end)
     return {c.x + hw * u, c.y - dip + (top + dip) * u * u};
   };
   auto chain = [&](double drop, double width, Col col) {
+    // Control points set so that the curve's lowest point is chain_at(0)
+    // lowered by `drop`, where the pendants hang.
+    double ctrl = c.y - dip - drop - (top + dip + drop) / 3;
     cairo_move_to(cr, c.x - hw, c.y + top);
-    cairo_curve_to(cr, c.x - hw * 0.9, c.y - dip - drop, c.x + hw * 0.9, c.y - dip - drop, c.x + hw, c.y + top);
+    cairo_curve_to(cr, c.x - hw * 0.9, ctrl, c.x + hw * 0.9, ctrl, c.x + hw, c.y + top);
     set(cr, col);
     cairo_set_line_width(cr, width * k);
     cairo_stroke(cr);
@@ -917,6 +928,29 @@ Image category_button(const Sources& s, int w, int h, Col base, const Draw& art)
   });
 }
 
+// Long hair on the standing figure falls behind her arms: the hair layer is
+// drawn over the gloves, so the arms (with room for any glove and its cuff)
+// are cut out of the hair, from high on the upper arm down to the hand.
+void cut_out_arms(cairo_t* cr) {
+  const Body& b = kBody;
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (int side : {-1, 1}) {
+    Pt sho{b.cx + side * (b.shoulder_hw - 10), b.shoulder_y - 8};
+    Pt elbow = side < 0 ? b.elbow_l : b.elbow_r, hand = side < 0 ? b.hand_l : b.hand_r;
+    cairo_move_to(cr, elbow.x + (sho.x - elbow.x) * 0.6, elbow.y + (sho.y - elbow.y) * 0.6);
+    cairo_line_to(cr, elbow.x, elbow.y);
+    cairo_line_to(cr, hand.x, hand.y);
+    cairo_set_line_width(cr, 30);
+    cairo_stroke(cr);
+    ellipse(cr, hand.x, hand.y + 6, 15, 18);
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+}
+
 // A face cut down to the given rows of the head, for thumbnails.
 void mini_face(const Sources& s, cairo_t* cr, const Head& h) { draw_head(cr, h, s.c("skin")); }
 
@@ -929,20 +963,22 @@ void add_model_jobs(Jobs& jobs) {
   jobs.push_back(picture("model_makeup.png", [ch](const Sources& s) {
     return render_anchored({384, 512}, [&](cairo_t* cr) {
       Col skin = s.c("skin");
-      // Shoulders and the top of a spa wrap.
-      std::vector<Pt> sh_pts{{ch.cx - 60, 240}, {ch.cx - 210, 175}, {ch.cx - 300, 100}, {ch.cx - 320, 0},
-                             {ch.cx + 320, 0},  {ch.cx + 300, 100}, {ch.cx + 210, 175}, {ch.cx + 60, 240}};
+      // Shoulders and the top of a spa wrap. The neck meets them low, in the
+      // bench's open middle, where the necklaces rest.
+      const double base = ch.neck_base + 4;
+      std::vector<Pt> sh_pts{{ch.cx - 34, base}, {ch.cx - 140, base - 22}, {ch.cx - 260, base - 58}, {ch.cx - 330, 0},
+                             {ch.cx + 330, 0},   {ch.cx + 260, base - 58}, {ch.cx + 140, base - 22}, {ch.cx + 34, base}};
       smooth_path(cr, sh_pts, true);
-      fill_vgrad(cr, 240, lighter(skin, 0.2), 0, skin, true);
+      fill_vgrad(cr, base, skin, 0, darker(skin, 0.05), true);
       set(cr, alpha(s.c("skin_line"), 0.5));
       cairo_set_line_width(cr, 2);
       cairo_stroke(cr);
       draw_head(cr, ch, skin);
       // The wrap across the chest.
-      cairo_move_to(cr, ch.cx - 330, 30);
-      cairo_curve_to(cr, ch.cx - 150, 58, ch.cx + 150, 58, ch.cx + 330, 30);
-      cairo_line_to(cr, ch.cx + 330, 0);
-      cairo_line_to(cr, ch.cx - 330, 0);
+      cairo_move_to(cr, ch.cx - 340, 26);
+      cairo_curve_to(cr, ch.cx - 150, 46, ch.cx + 150, 46, ch.cx + 340, 26);
+      cairo_line_to(cr, ch.cx + 340, 0);
+      cairo_line_to(cr, ch.cx - 340, 0);
       cairo_close_path(cr);
       fill_vgrad(cr, 60, s.c("white"), 0, s.c("towel_shade"));
     });
@@ -1008,7 +1044,10 @@ void add_model_jobs(Jobs& jobs) {
       return render_anchored({405, 510}, [&](cairo_t* cr) { draw_hair(s, cr, ch, n - 1, 150); });
     }));
     jobs.push_back(picture(numbered("hair_big_", n, true), [sh, n](const Sources& s) {
-      return render_anchored({402, 875}, [&](cairo_t* cr) { draw_hair(s, cr, sh, n - 1, 380); });
+      return render_anchored({402, 875}, [&](cairo_t* cr) {
+        draw_hair(s, cr, sh, n - 1, 380);
+        cut_out_arms(cr);
+      });
     }));
     jobs.push_back(picture(numbered("hair_thumb_", n, true), [sh, n](const Sources& s) {
       return render_fitted(kThumb, kThumb, 9, [&](cairo_t* cr) {

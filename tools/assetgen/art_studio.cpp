@@ -265,8 +265,8 @@ void add_studio_jobs(Jobs& jobs) {
   }));
   jobs.push_back(picture("bench.png", [](const Sources& s) {
     return render_local(768, 120, [&](cairo_t* cr) {
-      // A vanity counter on both sides of the model, open in the middle: the
-      // necklace layer hangs on her chest there, drawn under the bench.
+      // A vanity counter on both sides of the model, open in the middle,
+      // where her neck and the necklace layer (drawn under the bench) show.
       for (auto [x0, x1] : {std::pair{0.0, 300.0}, std::pair{468.0, 768.0}}) {
         rounded_rect(cr, x0 - 20, 10, x1 - x0 + 40, 96, 14);
         fill_vgrad(cr, 106, hex("#fff8f0"), 10, hex("#f3d7e6"), true);
@@ -277,9 +277,6 @@ void add_studio_jobs(Jobs& jobs) {
         set(cr, s.c("white"));
         cairo_fill(cr);
       }
-      // A thin gold rail joins the two.
-      cairo_rectangle(cr, 290, 12, 188, 8);
-      fill_vgrad(cr, 20, lighter(s.c("gold"), 0.4), 12, s.c("gold_deep"));
     });
   }));
   for (auto [name, h] : {std::pair{"side_bar.png", 620}, std::pair{"side_bar1.png", 620}})
