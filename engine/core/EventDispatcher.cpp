@@ -35,32 +35,26 @@ void EventDispatcher::addListenerWithSceneGraphPriority(KeyListener* listener, N
     keys_.push_back(listener);
 }
 
+// Takes the node's listeners (every listener for null) off the list. One
+// that a delivery still holds is also cut loose from its node, so the
+// delivery calls nothing on a node that is going.
 template <typename L>
-static void dropListeners(std::vector<L*>& list, Node* node) {
-    for (auto it = list.begin(); it != list.end();) {
-        if (!node || (*it)->node() == node) {
-            L* l = *it;
-            it = list.erase(it);
-            // A listener being delivered to is retained by the delivery.
-            l->release();
-        } else {
-            ++it;
-        }
-    }
+void EventDispatcher::dropListeners(std::vector<L*>& list, Node* node) {
+    std::erase_if(list, [node](L* l) {
+        if (node && l->node_ != node) return false;
+        l->node_ = nullptr;
+        l->release();
+        return true;
+    });
 }
 
 void EventDispatcher::removeListenersForNode(Node* node) {
-    for (TouchListener* l : touch_)
-        if (l->node_ == node) l->node_ = nullptr;
-    for (KeyListener* l : keys_)
-        if (l->node_ == node) l->node_ = nullptr;
+    if (!node) return;
     dropListeners(touch_, node);
     dropListeners(keys_, node);
 }
 
 void EventDispatcher::removeAll() {
-    for (TouchListener* l : touch_) l->node_ = nullptr;
-    for (KeyListener* l : keys_) l->node_ = nullptr;
     dropListeners(touch_, nullptr);
     dropListeners(keys_, nullptr);
 }

@@ -105,6 +105,8 @@ public:
 
 private:
     template <typename L>
+    static void dropListeners(std::vector<L*>& list, Node* node);
+    template <typename L>
     std::vector<L*> inDrawingOrder(Node* scene, const std::vector<L*>& listeners) const;
     std::vector<TouchListener*> touch_;
     std::vector<KeyListener*> keys_;

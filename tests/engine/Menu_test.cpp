@@ -1,6 +1,7 @@
 // How touches reach menus and listeners: drawing order, kept presses,
 // pressed pictures, and which items can be hit.
 #include "core/Menu.h"
+#include "core/Ref.h"
 
 #include "EngineFixture.h"
 
@@ -130,6 +131,28 @@ TEST_F(MenuTest, TheListenerOfTheNodeDrawnTopmostIsAskedFirst) {
     press(1, 1);
     step();
     EXPECT_EQ(asked, (std::vector<std::string>{"high", "later", "low"}));
+}
+
+// Every screen registers listeners; a screen that goes must take its own
+// off the list, or the list grows with every screen and every freed node
+// walks it.
+TEST_F(MenuTest, ListenersGoWithTheirNodeWhetherCleanedUpOrFreed) {
+    EventDispatcher& dispatcher = SceneManager::getInstance()->eventDispatcher();
+    const size_t before = dispatcher.listenerCount();
+    Node* kept = Node::create();
+    layer->addChild(kept);
+    dispatcher.addListenerWithSceneGraphPriority(TouchListener::create(), kept);
+    dispatcher.addListenerWithSceneGraphPriority(KeyListener::create(), kept);
+    {
+        Node* freed = Node::create();  // never attached: freed by the pool
+        dispatcher.addListenerWithSceneGraphPriority(TouchListener::create(), freed);
+        dispatcher.addListenerWithSceneGraphPriority(KeyListener::create(), freed);
+    }
+    ASSERT_EQ(dispatcher.listenerCount(), before + 4);
+    ReleasePool::drain();
+    EXPECT_EQ(dispatcher.listenerCount(), before + 2);
+    layer->removeChild(kept);
+    EXPECT_EQ(dispatcher.listenerCount(), before);
 }
 
 TEST_F(MenuTest, AReleaseInTheFrameOfItsPressIsHeldOverToTheNextFrame) {
