@@ -4,7 +4,10 @@
 // its thumbnail (as a table), the releases around that, and paging both
 // side bars (as tables of arrow presses and the looks they leave).
 #include <algorithm>
+#include <filesystem>
 #include <optional>
+
+#include <unistd.h>
 
 #include "GameFixture.h"
 #include "core/Menu.h"
@@ -35,27 +38,31 @@ struct CategoryNodes {
     Category c;
     const char* key;
     int count;
-    int makeupPage;                         // -1: not on the make-up board
-    SpriteMember layers[3];                 // make-up, dress-up, final; null where none
+    int makeupPage;                           // -1: not on the make-up board
+    SpriteMember layers[3];                   // make-up, dress-up, final; null where none
     ImageButton* MakeUpLayer::*makeupButton;  // null: not on the make-up board
     void (MakeUpLayer::*choice)(Node*);
-    SpriteMember standButton;               // null: not on the dress-up board
+    SpriteMember standButton;                 // null: not on the dress-up board
 };
 
 const CategoryNodes kNodes[] = {
-    {Category::hair, "hair", 10, 0, {&MakeUpLayer::hairLayer, &MakeUpLayer::standHairLayer, &MakeUpLayer::finalHairLayer},
+    {Category::hair, "hair", 10, 0,
+     {&MakeUpLayer::hairLayer, &MakeUpLayer::standHairLayer, &MakeUpLayer::finalHairLayer},
      &MakeUpLayer::hairButton, &MakeUpLayer::Clickedhairs, &MakeUpLayer::standHairButton},
-    {Category::lens, "lens", 10, 0, {&MakeUpLayer::lensLayer, &MakeUpLayer::standLensLayer, &MakeUpLayer::finalLensLayer},
+    {Category::lens, "lens", 10, 0,
+     {&MakeUpLayer::lensLayer, &MakeUpLayer::standLensLayer, &MakeUpLayer::finalLensLayer},
      &MakeUpLayer::lensButton, &MakeUpLayer::ClickedLens, nullptr},
     {Category::shadow, "shadow", 10, 1,
      {&MakeUpLayer::shadowLayer, &MakeUpLayer::standShadowLayer, &MakeUpLayer::finalShadowLayer},
      &MakeUpLayer::shadowButton, &MakeUpLayer::ClickedShadow, nullptr},
-    {Category::lash, "lash", 8, 1, {&MakeUpLayer::lashLayer, &MakeUpLayer::standLashLayer, &MakeUpLayer::finalLashLayer},
+    {Category::lash, "lash", 8, 1,
+     {&MakeUpLayer::lashLayer, &MakeUpLayer::standLashLayer, &MakeUpLayer::finalLashLayer},
      &MakeUpLayer::lashButton, &MakeUpLayer::ClickedMascara_1, nullptr},
     {Category::blush, "blush", 10, 2,
      {&MakeUpLayer::blushLayer, &MakeUpLayer::standBlushLayer, &MakeUpLayer::finalBlushLayer},
      &MakeUpLayer::blushButton, &MakeUpLayer::ClickedBlusher_1, nullptr},
-    {Category::lips, "lips", 10, 2, {&MakeUpLayer::lipsLayer, &MakeUpLayer::standLipsLayer, &MakeUpLayer::finalLipsLayer},
+    {Category::lips, "lips", 10, 2,
+     {&MakeUpLayer::lipsLayer, &MakeUpLayer::standLipsLayer, &MakeUpLayer::finalLipsLayer},
      &MakeUpLayer::lipsButton, &MakeUpLayer::ClickedLips, nullptr},
     {Category::earring, "earring", 11, 3,
      {&MakeUpLayer::earringLayer, &MakeUpLayer::standEarringLayer, &MakeUpLayer::finalEarringLayer},
@@ -117,8 +124,8 @@ struct Choices {
 
 class StudioItems : public GameFixture {
 protected:
-    void openStudio(Size size = {768, 1024}) {
-        launch(size);
+    void openStudio(Size size = {768, 1024}, Vec2 origin = {}) {
+        launch(size, origin);
         SceneManager::getInstance()->replaceScene(MakeUpLayer::scene());
         step(1);
         studio = screen<MakeUpLayer>();
@@ -286,8 +293,13 @@ TEST_P(StudioChoice, ThePressLaysPageZeroIntoItsSideBarAndParksWhatItsRowSays) {
     else toStage(1);
     // A state the choice must reset: the strip on page 2, both counters at
     // 2, its own flag clear; every other strip on page 1 and on screen.
+    // Flags in a pattern that a choice keeps wherever it does not clear.
+    auto pattern = [](Category k) { return static_cast<int>(k) % 2; };
+    for (const CategoryNodes& n : kNodes) {
+        studio->selectedFlag(n.c) = pattern(n.c);
+        studio->thumbPage(n.c) = 1;
+    }
     studio->selectedFlag(c.c) = 0;
-    for (const CategoryNodes& n : kNodes) studio->thumbPage(n.c) = 1;
     studio->thumbPage(c.c) = 2;
     studio->makeupBarScroll = 2;
     studio->standBarScroll = 2;
@@ -302,7 +314,7 @@ TEST_P(StudioChoice, ThePressLaysPageZeroIntoItsSideBarAndParksWhatItsRowSays) {
 
     EXPECT_EQ(effects(from), music ? std::vector<std::string>{effect("buttondown.wav")} : std::vector<std::string>{});
     for (const CategoryNodes& n : kNodes) {
-        const int want = n.c == c.c ? 1 : contains(c.cleared, n.c) ? 0 : 1;
+        const int want = n.c == c.c ? 1 : contains(c.cleared, n.c) ? 0 : pattern(n.c);
         EXPECT_EQ(studio->selectedFlag(n.c), want) << n.key;
         EXPECT_EQ(studio->thumbPage(n.c), n.c == c.c ? 0 : 1) << n.key;
         if (n.c == c.c) expectStripOnPage(n.c, 0, c.bar);
@@ -323,7 +335,8 @@ TEST_P(StudioChoice, ThePressLaysPageZeroIntoItsSideBarAndParksWhatItsRowSays) {
     EXPECT_EQ(look(), was) << "a choice changes what the model wears";
 }
 
-INSTANTIATE_TEST_SUITE_P(Categories, StudioChoice, ::testing::Combine(::testing::ValuesIn(choiceCases()), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Categories, StudioChoice,
+                         ::testing::Combine(::testing::ValuesIn(choiceCases()), ::testing::Bool()),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "" : "_musicOff");
@@ -381,8 +394,8 @@ TEST_F(StudioItems, ChoosingTheCategoryShownStartsItsStripAgainWithTheSound) {
     expectStripOnPage(Category::blush, 0, Bar::makeup);
 }
 
-TEST_F(StudioItems, StripsStandWhereTheirSlotsScaleOnAnotherScreen) {
-    openStudio({600, 800});
+TEST_F(StudioItems, StripsStandWhereTheirSlotsScaleOnAnotherScreenWithoutItsOrigin) {
+    openStudio({600, 800}, {24, 40});
     choose(Category::earring, Bar::makeup);
     EXPECT_TRUE(near(studio->earringNoneThumb->getPosition(), {715 * 600 / 768.0f, 750 * 800 / 1024.0f}));
     EXPECT_TRUE(near(studio->earringThumb3->getPosition(), {715 * 600 / 768.0f, 390 * 800 / 1024.0f}));
@@ -424,7 +437,8 @@ const ApplyCase kApplies[] = {
      true},
     {"blush", Category::blush, Bar::makeup, 2, 2, &MakeUpLayer::blushThumb10, "blusher_010.png", "blusher_010.png",
      "blush.mp3", true},
-    {"lips", Category::lips, Bar::makeup, 0, 1, &MakeUpLayer::lipsThumb1, "lip_001.png", "lip_001.png", "lips.mp3", true},
+    {"lips", Category::lips, Bar::makeup, 0, 1, &MakeUpLayer::lipsThumb1, "lip_001.png", "lip_001.png", "lips.mp3",
+     true},
     {"earring", Category::earring, Bar::makeup, 2, 3, &MakeUpLayer::earringThumb10, "earring_010.png",
      "earring_010.png", "eyeshadow.mp3", true},
     {"earringNone", Category::earring, Bar::makeup, 0, 1, &MakeUpLayer::earringNoneThumb, "earring_hidden.png",
@@ -515,7 +529,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, StudioApply, ::testing::Combine(::testing::Val
                          });
 
 TEST_F(StudioItems, ThreeDressesInARowLeaveThreeBurstsAtOnePlace) {
-    openStudio({600, 800});
+    openStudio({600, 800}, {24, 40});
     choose(Category::dress, Bar::stand);
     const size_t from = mark();
     pressAndRelease(studio->dressThumb1);
@@ -531,6 +545,60 @@ TEST_F(StudioItems, ThreeDressesInARowLeaveThreeBurstsAtOnePlace) {
     }
     EXPECT_EQ(studio->standDressLayer->pictureName(), "dress_004.png");
     EXPECT_EQ(studio->finalDressLayer->pictureName(), "dress_004.png");
+}
+
+TEST_F(StudioItems, WithoutTheParticleDescriptionADressIsPutOnAllTheSame) {
+    // The asset pack less "weddingparticles.plist".
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("studio-items-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const fs::directory_entry& e : fs::directory_iterator(ASSET_PACK_DIR))
+        if (e.path().filename() != "weddingparticles.plist") fs::create_symlink(e.path(), dir / e.path().filename());
+    PlatformOptions o;
+    o.assets = dir.string();
+    o.headless = true;
+    platform = std::make_unique<HeadlessPlatform>(o);
+    std::string error;
+    ASSERT_TRUE(platform->launch(dressupNativeInit, &error)) << error;
+    SceneManager::getInstance()->replaceScene(MakeUpLayer::scene());
+    step(1);
+    studio = screen<MakeUpLayer>();
+    ASSERT_NE(studio, nullptr);
+    settle();
+    choose(Category::dress, Bar::stand);
+    const size_t from = mark();
+    pressAndRelease(studio->dressThumb4);
+    EXPECT_EQ(effects(from), std::vector<std::string>{effect("finish.mp3")});
+    EXPECT_EQ(studio->standDressLayer->pictureName(), "dress_004.png");
+    EXPECT_EQ(studio->finalDressLayer->pictureName(), "dress_004.png");
+    EXPECT_EQ(studio->finishParticles, nullptr);
+    for (Node* n : studio->getChildren()) EXPECT_EQ(dynamic_cast<ParticleSystem*>(n), nullptr);
+    platform.reset();
+    fs::remove_all(dir);
+}
+
+TEST_F(StudioItems, AShadowPutOnAfterTheEraserWipedTheEyesShowsFullyOnAllThreeBoards) {
+    openStudio();
+    press(viewOf(studio->eraser));
+    step(1);
+    ASSERT_TRUE(studio->eraserActive);
+    const Vec2 offset = studio->eraserStartPos - studio->touchStartPos;
+    const Vec2 eyes = studio->shadowLayer->getPosition();
+    for (int i = 0; i < 8; ++i) {
+        move(viewOf(eyes + Vec2{static_cast<float>(i % 2), 0} - offset));
+        step(1);
+    }
+    release(viewOf(eyes - offset));
+    step(1);
+    ASSERT_FALSE(studio->eraserActive);
+    ASSERT_EQ(studio->standShadowLayer->getOpacity(), 255 - 8 * 5);
+    choose(Category::shadow, Bar::makeup);
+    pressAndRelease(studio->shadowThumb2);
+    for (Sprite* s : {studio->shadowLayer, studio->standShadowLayer, studio->finalShadowLayer}) {
+        EXPECT_EQ(s->pictureName(), "shadow_002.png");
+        EXPECT_EQ(s->getOpacity(), 255);
+    }
 }
 
 // A release over an empty slot of a last page. Columns: category, board,
