@@ -55,6 +55,15 @@ protected:
         return dynamic_cast<T*>(s->getChildren().front());
     }
 
+    // Puts a new screen of class T up at once, without a transition, and
+    // runs its first frame.
+    template <typename T>
+    T* showNew() {
+        eng::SceneManager::getInstance()->replaceScene(T::scene());
+        step(1);
+        return screen<T>();
+    }
+
     // The view point (pixels from the top-left corner) of a scene point.
     eng::Vec2 viewOf(eng::Vec2 scene) const {
         eng::SceneManager* m = eng::SceneManager::getInstance();

@@ -23,9 +23,7 @@ protected:
     MakeUpLayer* openStudio(Size size = {768, 1024}, Vec2 origin = {}) {
         launch(size, origin);
         buildMark = mark();
-        SceneManager::getInstance()->replaceScene(MakeUpLayer::scene());
-        step(1);
-        return screen<MakeUpLayer>();
+        return showNew<MakeUpLayer>();
     }
     size_t buildMark = 0;
 };

@@ -126,9 +126,7 @@ class StudioItems : public GameFixture {
 protected:
     void openStudio(Size size = {768, 1024}, Vec2 origin = {}) {
         launch(size, origin);
-        SceneManager::getInstance()->replaceScene(MakeUpLayer::scene());
-        step(1);
-        studio = screen<MakeUpLayer>();
+        studio = showNew<MakeUpLayer>();
         ASSERT_NE(studio, nullptr);
         settle();
     }

@@ -17,9 +17,7 @@ class StudioMenusPlayTest : public GameFixture {
 protected:
     void openStudio() {
         launch();
-        SceneManager::getInstance()->replaceScene(MakeUpLayer::scene());
-        step(1);
-        studio = screen<MakeUpLayer>();
+        studio = showNew<MakeUpLayer>();
         ASSERT_NE(studio, nullptr);
         step(40);  // the build's fold moves have ended
     }

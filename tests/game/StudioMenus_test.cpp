@@ -46,9 +46,7 @@ class StudioMenusTest : public GameFixture {
 protected:
     MakeUpLayer* openStudio(Size size = {768, 1024}, Vec2 origin = {}) {
         launch(size, origin);
-        SceneManager::getInstance()->replaceScene(MakeUpLayer::scene());
-        step(1);
-        studio = screen<MakeUpLayer>();
+        studio = showNew<MakeUpLayer>();
         return studio;
     }
     // Puts the board where the stage arrows leave it in view.

@@ -19,9 +19,7 @@ class StudioPlay : public GameFixture {
 protected:
     MakeUpLayer* openStudio(Size size = {768, 1024}, Vec2 origin = {}) {
         launch(size, origin);
-        SceneManager::getInstance()->replaceScene(MakeUpLayer::scene());
-        step(1);
-        studio = screen<MakeUpLayer>();
+        studio = showNew<MakeUpLayer>();
         return studio;
     }
     // A tap at a scene point, then a frame.
