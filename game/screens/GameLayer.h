@@ -44,6 +44,14 @@ public:
 
 protected:
     GameLayer();
+    // The two-phase factory of a screen: constructed, initialised, handed
+    // to the release pool; null, with nothing left behind, when init fails.
+    template <typename T>
+    static T* createScreen();
+    // A new scene holding a new screen; null when the screen cannot be
+    // built, so that no scene is run without its layer.
+    template <typename T>
+    static eng::Scene* sceneWith();
     // The engine layer's own initialisation and the scale factors.
     bool initScreen();
     // A swallowing one-finger listener (press, move, release; no cancel)
@@ -69,7 +77,30 @@ protected:
     static void runDeferred(eng::Node* node, T* self, void (T::*handler)(eng::Node*));
 };
 
+#include <new>
+
 #include "core/Action.h"
+
+template <typename T>
+T* GameLayer::createScreen() {
+    auto* layer = new (std::nothrow) T();
+    if (!layer) return nullptr;
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+template <typename T>
+eng::Scene* GameLayer::sceneWith() {
+    T* layer = T::create();
+    if (!layer) return nullptr;
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
 
 template <typename T>
 void GameLayer::runDeferred(eng::Node* node, T* self, void (T::*handler)(eng::Node*)) {

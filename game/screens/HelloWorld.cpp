@@ -1,7 +1,5 @@
 #include "HelloWorld.h"
 
-#include <new>
-
 #include "Selection.h"
 #include "app/AdmobHelper.h"
 #include "app/GameState.h"
@@ -16,24 +14,9 @@
 
 using namespace eng;
 
-Scene* HelloWorld::scene() {
-    HelloWorld* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* HelloWorld::scene() { return sceneWith<HelloWorld>(); }
 
-HelloWorld* HelloWorld::create() {
-    auto* layer = new (std::nothrow) HelloWorld();
-    if (!layer) return nullptr;
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+HelloWorld* HelloWorld::create() { return createScreen<HelloWorld>(); }
 
 bool HelloWorld::init() {
     if (!initScreen()) return false;

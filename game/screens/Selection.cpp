@@ -1,7 +1,5 @@
 #include "Selection.h"
 
-#include <new>
-
 #include "HelloWorld.h"
 #include "SunEffect.h"
 #include "app/AdmobHelper.h"
@@ -16,24 +14,9 @@
 
 using namespace eng;
 
-Scene* Selection::scene() {
-    Selection* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* Selection::scene() { return sceneWith<Selection>(); }
 
-Selection* Selection::create() {
-    auto* layer = new (std::nothrow) Selection();
-    if (!layer) return nullptr;
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+Selection* Selection::create() { return createScreen<Selection>(); }
 
 bool Selection::init() {
     if (!initScreen()) return false;
