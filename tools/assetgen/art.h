@@ -4,6 +4,7 @@
 #include "gfx.h"
 #include "pack.h"
 
+#include <functional>
 #include <string>
 
 namespace assetgen {
@@ -21,6 +22,11 @@ void dreamy_background(cairo_t* cr, double w, double h, Col top, Col bottom, uin
 void sparkle(cairo_t* cr, double cx, double cy, double r, Col c);
 // Arrows: a fat rounded arrow pointing at `angle` radians (0 = right).
 void fat_arrow(cairo_t* cr, double cx, double cy, double len, double thick, double angle);
+
+// A round candy button of `size` pixels with a white icon outlined in a
+// darker `base`, crossed out when asked (the switches' off pictures).
+Image round_icon_button(const Sources& s, int size, Col base, const std::function<void(cairo_t*, Pt, double)>& icon,
+                        bool crossed = false);
 
 // Icons drawn as filled paths in a box of `size` centred at c.
 void icon_music(cairo_t* cr, Pt c, double size);

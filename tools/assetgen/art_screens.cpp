@@ -202,32 +202,6 @@ void icon_picture(cairo_t* cr, Pt c, double s) {
 namespace {
 
 // A round icon button of the pack's usual size.
-Image round_icon_button(const Sources& s, int size, Col base, const std::function<void(cairo_t*, Pt, double)>& icon,
-                        bool crossed = false) {
-  return render_local(size, size, [&](cairo_t* cr) {
-    Pt c{size / 2.0, size / 2.0 + 2};
-    double r = size / 2.0 - 5;
-    candy_round(cr, c.x, c.y, r, base, darker(base, 0.35));
-    icon(cr, {c.x, c.y - 1.5}, r * 1.05);
-    set(cr, darker(base, 0.45));
-    cairo_set_line_width(cr, 3);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(cr);
-    set(cr, s.c("white"));
-    cairo_fill(cr);
-    if (crossed) {
-      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-      cairo_move_to(cr, c.x - r * 0.55, c.y + r * 0.55);
-      cairo_line_to(cr, c.x + r * 0.55, c.y - r * 0.55);
-      set(cr, s.c("white"));
-      cairo_set_line_width(cr, 9);
-      cairo_stroke_preserve(cr);
-      set(cr, s.c("rose_deep"));
-      cairo_set_line_width(cr, 5);
-      cairo_stroke(cr);
-    }
-  });
-}
 
 Image pill_button(const Sources& s, int w, int h, Col base, const std::string& text, double cap) {
   return render_local(w, h, [&](cairo_t* cr) {
@@ -365,6 +339,33 @@ void quit_panel(const Sources& s, cairo_t* cr, double w, double h, const std::st
 }
 
 }  // namespace
+
+Image round_icon_button(const Sources& s, int size, Col base, const std::function<void(cairo_t*, Pt, double)>& icon,
+                        bool crossed) {
+  return render_local(size, size, [&](cairo_t* cr) {
+    Pt c{size / 2.0, size / 2.0 + 2};
+    double r = size / 2.0 - 5;
+    candy_round(cr, c.x, c.y, r, base, darker(base, 0.35));
+    icon(cr, {c.x, c.y - 1.5}, r * 1.05);
+    set(cr, darker(base, 0.45));
+    cairo_set_line_width(cr, 3);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    set(cr, s.c("white"));
+    cairo_fill(cr);
+    if (crossed) {
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      cairo_move_to(cr, c.x - r * 0.55, c.y + r * 0.55);
+      cairo_line_to(cr, c.x + r * 0.55, c.y - r * 0.55);
+      set(cr, s.c("white"));
+      cairo_set_line_width(cr, 9);
+      cairo_stroke_preserve(cr);
+      set(cr, s.c("rose_deep"));
+      cairo_set_line_width(cr, 5);
+      cairo_stroke(cr);
+    }
+  });
+}
 
 void add_screen_jobs(Jobs& jobs) {
   jobs.push_back(picture("bg.png", [](const Sources& s) {

@@ -333,30 +333,9 @@ void add_studio_jobs(Jobs& jobs) {
 
   // Menu bars.
   auto round_button = [](const Sources& s, Col base, void (*icon)(cairo_t*, Pt, double), bool crossed) {
-    return render_local(90, 90, [&](cairo_t* cr) {
-      Pt c{45, 47};
-      double r = 40;
-      candy_round(cr, c.x, c.y, r, base, darker(base, 0.35));
-      icon(cr, {c.x, c.y - 1.5}, r * 1.05);
-      set(cr, darker(base, 0.45));
-      cairo_set_line_width(cr, 3);
-      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-      cairo_stroke_preserve(cr);
-      set(cr, s.c("white"));
-      cairo_fill(cr);
-      if (crossed) {
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_move_to(cr, c.x - r * 0.55, c.y + r * 0.55);
-        cairo_line_to(cr, c.x + r * 0.55, c.y - r * 0.55);
-        set(cr, s.c("white"));
-        cairo_set_line_width(cr, 9);
-        cairo_stroke_preserve(cr);
-        set(cr, s.c("rose_deep"));
-        cairo_set_line_width(cr, 5);
-        cairo_stroke(cr);
-      }
-    });
+    return round_icon_button(s, 90, base, icon, crossed);
   };
+
   jobs.push_back(picture("menu.png", [round_button](const Sources& s) { return round_button(s, s.c("rose"), icon_menu, false); }));
   jobs.push_back(picture("music_on.png", [round_button](const Sources& s) { return round_button(s, s.c("lilac_deep"), icon_music, false); }));
   jobs.push_back(picture("music_off.png", [round_button](const Sources& s) { return round_button(s, s.c("lilac_deep"), icon_music, true); }));
