@@ -69,6 +69,17 @@ std::string TraceRecord::toJson() const {
     return out + "]}";
 }
 
+std::string TraceRecord::toText() const {
+    std::string out = call;
+    for (const TraceValue& v : args) {
+        out += ' ';
+        if (const bool* b = std::get_if<bool>(&v)) out += *b ? "true" : "false";
+        else if (const double* d = std::get_if<double>(&v)) out += jsonNumber(*d);
+        else out += std::get<std::string>(v);
+    }
+    return out;
+}
+
 void Trace::setEnabled(bool on) { state().enabled = on; }
 bool Trace::enabled() { return state().enabled; }
 void Trace::setSink(std::FILE* file) { state().sink = file; }

@@ -24,6 +24,8 @@ struct TraceRecord {
     std::vector<TraceValue> args;
 
     std::string toJson() const;
+    // "call arg arg ...", strings unquoted: for reading and comparing.
+    std::string toText() const;
 };
 
 class Trace {

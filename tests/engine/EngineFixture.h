@@ -80,14 +80,7 @@ protected:
         std::vector<std::string> out;
         for (const eng::TraceRecord& r : eng::Trace::records()) {
             if (r.kind != kind) continue;
-            std::string line = r.call;
-            for (const eng::TraceValue& v : r.args) {
-                line += " ";
-                if (auto* s = std::get_if<std::string>(&v)) line += *s;
-                else if (auto* d = std::get_if<double>(&v)) line += eng::jsonNumber(*d);
-                else line += std::get<bool>(v) ? "true" : "false";
-            }
-            out.push_back(line);
+            out.push_back(r.toText());
         }
         return out;
     }

@@ -92,14 +92,7 @@ protected:
         for (size_t i = from; i < records.size(); ++i) {
             const eng::TraceRecord& r = records[i];
             if (r.kind != kind) continue;
-            std::string line = r.call;
-            for (const eng::TraceValue& v : r.args) {
-                line += " ";
-                if (auto* s = std::get_if<std::string>(&v)) line += *s;
-                else if (auto* d = std::get_if<double>(&v)) line += eng::jsonNumber(*d);
-                else line += std::get<bool>(v) ? "true" : "false";
-            }
-            out.push_back(line);
+            out.push_back(r.toText());
         }
         return out;
     }
