@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/ParticleSystem.h"
 #include "core/SceneManager.h"
+#include "core/TextureCache.h"
 #include "core/Transition.h"
 #include "screens/SunEffect.h"
 
@@ -56,6 +57,8 @@ bool HelloWorld::init() {
 
     buildQuitPanel();
     registerInput();
+    // Play flips to the selection screen: have its pictures decoded by then.
+    TextureCache::instance().prefetch(Selection::pictureNames());
     return true;
 }
 

@@ -14,9 +14,18 @@
 
 using namespace eng;
 
+namespace {
+const char* const kBackground = "bg_select.png";
+const char* const kModel1 = "sel_01.png";
+const char* const kModel2 = "sel_02.png";
+}  // namespace
+
 Scene* Selection::scene() { return sceneWith<Selection>(); }
 
 Selection* Selection::create() { return createScreen<Selection>(); }
+
+// The quit panel's pictures are left out: every screen names them.
+std::vector<std::string> Selection::pictureNames() { return {kBackground, kModel1, kModel2}; }
 
 bool Selection::init() {
     if (!initScreen()) return false;
@@ -28,11 +37,11 @@ bool Selection::init() {
     else AdmobHelper::hideAd();
     touchEnabled = true;
 
-    addScaledSprite(this, "bg_select.png", {W / 2 + ox, H / 2 + oy});
+    addScaledSprite(this, kBackground, {W / 2 + ox, H / 2 + oy});
     sunEffect = makeSunEffect({W / 1.6f + ox, H / 1.01f});
     if (sunEffect) addChild(sunEffect, 0);
-    model1Picture = addScaledSprite(this, "sel_01.png", {W / 3.9f + ox, H / 1.9f + oy});
-    model2Picture = addScaledSprite(this, "sel_02.png", {W / 1.38f + ox, H / 1.9f + oy});
+    model1Picture = addScaledSprite(this, kModel1, {W / 3.9f + ox, H / 1.9f + oy});
+    model2Picture = addScaledSprite(this, kModel2, {W / 1.38f + ox, H / 1.9f + oy});
 
     buildQuitPanel();
     registerInput();

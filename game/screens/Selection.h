@@ -5,6 +5,9 @@
 // title screen. It leaves the music as it finds it.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "GameLayer.h"
 
 namespace eng {
@@ -17,6 +20,9 @@ public:
     // A new scene holding a new selection layer; null when it cannot be built.
     static eng::Scene* scene();
     static Selection* create();
+    // The pictures its build names, for the title screen to have decoded
+    // before its Play flips here.
+    static std::vector<std::string> pictureNames();
     bool init() override;
     const char* className() const override { return "Selection"; }
 

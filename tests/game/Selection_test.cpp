@@ -191,6 +191,23 @@ TEST_F(SelectionTest, EveryWayIntoTheStudioGivesTheSameNewStudio) {
     EXPECT_EQ(studioAfterFolding(*this, *platform), first);
 }
 
+TEST_F(SelectionTest, ItsOwnPicturesAreListedForTheTitleScreenToDecodeAhead) {
+    const std::vector<std::string> listed = Selection::pictureNames();
+    const std::set<std::string> quitPanel{"box2.png", "not_now_button.png", "exit_button.png"};
+    Selection* sel = openSelection();
+    ASSERT_NE(sel, nullptr);
+    std::set<std::string> shown;
+    std::vector<const Node*> stack{sel};
+    while (!stack.empty()) {
+        const Node* n = stack.back();
+        stack.pop_back();
+        if (auto* sprite = dynamic_cast<const Sprite*>(n)) shown.insert(sprite->pictureName());
+        for (const Node* c : n->getChildren()) stack.push_back(c);
+    }
+    for (const std::string& p : quitPanel) shown.erase(p);
+    EXPECT_EQ(shown, std::set<std::string>(listed.begin(), listed.end()));
+}
+
 TEST_F(SelectionTest, TheSelectionScreenNamesTheStudiosPicturesAheadOfTheFlip) {
     // Every picture the studio's build names is listed for prefetching, and
     // the list names only pictures that exist in the pack.
