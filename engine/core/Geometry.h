@@ -103,9 +103,8 @@ struct Affine {
     Rect applyToRect(const Rect& r) const;
 };
 
-inline Rect Affine::applyToRect(const Rect& r) const {
-    const Vec2 p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}),
-                       apply({r.minX(), r.maxY()}), apply({r.maxX(), r.maxY()})};
+// The axis-aligned box of four points, edges included.
+inline Rect boundsOf(const Vec2 (&p)[4]) {
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (const Vec2& q : p) {
         x0 = std::fmin(x0, q.x);
@@ -114,6 +113,12 @@ inline Rect Affine::applyToRect(const Rect& r) const {
         y1 = std::fmax(y1, q.y);
     }
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+inline Rect Affine::applyToRect(const Rect& r) const {
+    const Vec2 p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}),
+                       apply({r.minX(), r.maxY()}), apply({r.maxX(), r.maxY()})};
+    return boundsOf(p);
 }
 
 }  // namespace eng

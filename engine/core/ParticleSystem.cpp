@@ -481,14 +481,7 @@ void ParticleSystem::draw(DrawContext& ctx, const Affine& world) {
                                  t.apply(p.position + Vec2{cs - sn, sn + cs}),
                                  t.apply(p.position + Vec2{cs + sn, sn - cs}),
                                  t.apply(p.position + Vec2{-cs + sn, -sn - cs})};
-        float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-        for (const Vec2& q : corners) {
-            x0 = std::min(x0, q.x);
-            x1 = std::max(x1, q.x);
-            y0 = std::min(y0, q.y);
-            y1 = std::max(y1, q.y);
-        }
-        if (!Rect(x0, y0, x1 - x0, y1 - y0).intersects(ctx.windowRect)) {
+        if (!boundsOf(corners).intersects(ctx.windowRect)) {
             ++culled;
             continue;
         }

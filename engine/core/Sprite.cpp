@@ -60,14 +60,7 @@ void drawTextureQuad(DrawContext& ctx, const Affine& world, const Texture* textu
     // carries the texture's first row.
     const Vec2 corners[4] = {t.apply({0, size.height}), t.apply({size.width, size.height}),
                              t.apply({size.width, 0}), t.apply({0, 0})};
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Vec2& c : corners) {
-        x0 = std::min(x0, c.x);
-        x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y);
-        y1 = std::max(y1, c.y);
-    }
-    if (!Rect(x0, y0, x1 - x0, y1 - y0).intersects(ctx.windowRect)) {
+    if (!boundsOf(corners).intersects(ctx.windowRect)) {
         ++ctx.culled;
         return;
     }
