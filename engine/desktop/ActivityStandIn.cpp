@@ -57,6 +57,12 @@ ActivityStandIn& ActivityStandIn::installAsDefault(const std::string& classPath)
 
 ActivityStandIn* ActivityStandIn::installedDefault() { return defaultStandIn().get(); }
 
+ActivityStandIn& installBuildActivityStandIn(bool opensLinks) {
+    ActivityStandIn& activity = ActivityStandIn::installAsDefault(APP_ACTIVITY_CLASS_NAME);
+    activity.setOpensLinks(opensLinks);
+    return activity;
+}
+
 bool ActivityStandIn::getStaticMethodInfo(JavaMethodInfo& info, const char* classPath,
                                           const char* methodName, const char* signature) {
     info = {};

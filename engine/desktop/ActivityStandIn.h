@@ -104,4 +104,8 @@ private:
     std::vector<Opener> openers_;  // started and not yet reaped
 };
 
+// Installs the stand-in for the activity the game was built against
+// (APP_ACTIVITY_CLASS_NAME): the window's opens links, the headless one not.
+ActivityStandIn& installBuildActivityStandIn(bool opensLinks);
+
 }  // namespace eng

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cmath>
-#include <cstring>
 
 #include "core/Application.h"
 #include "core/AudioPlayer.h"
@@ -14,7 +12,9 @@
 #include "core/SceneManager.h"
 #include "core/TextureCache.h"
 #include "desktop/ActivityStandIn.h"
-#include "sdl/PlatformSetup.h"
+#include "headless/HeadlessPlatform.h"
+#include "platform/PlatformSetup.h"
+#include "sdl/MixerSoundDevice.h"
 #include "sdl/SdlRenderer.h"
 
 namespace eng {
@@ -73,8 +73,6 @@ View* makeWindow(const std::string& title) {
     return view;
 }
 
-double seconds() { return SDL_GetPerformanceCounter() / double(SDL_GetPerformanceFrequency()); }
-
 // The stand-in's banner: a thin strip along the bottom while it is shown.
 // Touches pass through it: it is drawn, not hit.
 void drawBanner(Renderer& r) {
@@ -114,7 +112,8 @@ bool DesktopPlatform::start(std::string* error) {
         if (error) *error = std::string("cannot start SDL: ") + SDL_GetError();
         return false;
     }
-    setUpSharedServices(options_, /*headless=*/false);
+    setUpSharedServices(options_, std::make_unique<MixerSoundDevice>());
+    installBuildActivityStandIn(/*opensLinks=*/true);
     View::setFactory(makeWindow);
     SceneManager::getInstance()->setOverlay(drawBanner);
     return true;
@@ -126,121 +125,33 @@ bool DesktopPlatform::launch(NativeEntryPoint entry, std::string* error) {
         if (error) *error = "no window could be opened";
         return false;
     }
+    driver_ = std::make_unique<SdlFrameDriver>(g_window, g_sdlRenderer);
     return true;
 }
 
 bool DesktopPlatform::runOneFrame() {
-    SceneManager* m = SceneManager::getInstance();
-    Application* app = Application::getInstance();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT: m->end(); break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) {
-                    fingerDown_ = true;
-                    m->pushEvent({InputEvent::Type::Press, {float(e.button.x), float(e.button.y)}, 0, {}});
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (fingerDown_) m->pushEvent({InputEvent::Type::Move, {float(e.motion.x), float(e.motion.y)}, 0, {}});
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && fingerDown_) {
-                    fingerDown_ = false;
-                    m->pushEvent({InputEvent::Type::Release, {float(e.button.x), float(e.button.y)}, 0, {}});
-                }
-                break;
-            case SDL_KEYUP:
-                m->pushEvent({InputEvent::Type::KeyRelease, {}, 0, SDL_GetKeyName(e.key.keysym.sym)});
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
-                    minimised_ = true;
-                    if (app) app->applicationDidEnterBackground();
-                    if (SoundDevice* d = AudioPlayer::device()) d->pauseDevice(true);
-                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimised_) {
-                    minimised_ = false;
-                    if (SoundDevice* d = AudioPlayer::device()) d->pauseDevice(false);
-                    if (app) app->applicationWillEnterForeground();
-                }
-                break;
-            default: break;
-        }
-    }
-    if (m->hasEnded()) return false;
     if (ActivityStandIn* activity = ActivityStandIn::installedDefault()) activity->reapLinkOpeners();
-    const double now = seconds();
-    const float dt = lastTime_ < 0 ? 0.0f : float(std::min(0.1, now - lastTime_));
-    lastTime_ = now;
-    m->step(dt);
-    return !m->hasEnded();
+    return driver_->runOneFrame();
 }
 
 int DesktopPlatform::run() {
     SceneManager* m = SceneManager::getInstance();
-    double next = seconds();
+    double next = SdlFrameDriver::seconds();
     while (runOneFrame()) {
         next += std::max(0.001, m->getAnimationInterval());
-        const double wait = next - seconds();
+        const double wait = next - SdlFrameDriver::seconds();
         if (wait > 0) SDL_Delay(Uint32(wait * 1000));
-        else next = seconds();  // running late: don't try to catch up
+        else next = SdlFrameDriver::seconds();  // running late: don't try to catch up
     }
     return 0;
 }
 
-// --- the executable's options ---
-
-namespace {
-
-const char* kUsage =
-    "usage: dressup [--size WxH] [--origin X,Y] [--assets DIR] [--stats]\n"
-    "       dressup --headless --script FILE [--size WxH] [--origin X,Y] [--trace FILE] [--assets DIR]\n";
-
-bool parsePair(const char* text, char separator, float& a, float& b) {
-    char* end = nullptr;
-    a = std::strtof(text, &end);
-    if (!end || *end != separator) return false;
-    b = std::strtof(end + 1, &end);
-    return end && *end == '\0' && std::isfinite(a) && std::isfinite(b);
-}
-
-}  // namespace
-
 int runPlatformMain(int argc, char** argv, NativeEntryPoint entry) {
     PlatformOptions o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        const char* v = nullptr;
-        if (arg == "--headless") o.headless = true;
-        else if (arg == "--stats") o.stats = true;
-        else if (arg == "--size" && (v = value())) {
-            if (!parsePair(v, 'x', o.size.width, o.size.height) || o.size.width < 1 || o.size.height < 1 ||
-                o.size.width > 8192 || o.size.height > 8192) {
-                std::fprintf(stderr, "dressup: --size takes WxH, such as 768x1024\n");
-                return 2;
-            }
-            o.size = {std::floor(o.size.width), std::floor(o.size.height)};
-        } else if (arg == "--origin" && (v = value())) {
-            if (!parsePair(v, ',', o.origin.x, o.origin.y)) {
-                std::fprintf(stderr, "dressup: --origin takes X,Y, such as 0,40\n");
-                return 2;
-            }
-        } else if (arg == "--script" && (v = value())) o.script = v;
-        else if (arg == "--trace" && (v = value())) o.trace = v;
-        else if (arg == "--assets" && (v = value())) o.assets = v;
-        else if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else {
-            std::fprintf(stderr, "dressup: unknown or incomplete option '%s'\n%s", arg.c_str(), kUsage);
-            return 2;
-        }
-    }
-    if (o.headless != !o.script.empty()) {
-        std::fprintf(stderr, "dressup: --headless and --script go together\n%s", kUsage);
-        return 2;
+    const OptionsResult parsed = parseOptions(argc, argv, &o);
+    if (parsed.outcome == OptionsResult::Outcome::Exit) {
+        std::fputs(parsed.output.c_str(), parsed.exitStatus == 0 ? stdout : stderr);
+        return parsed.exitStatus;
     }
     std::string error;
     if (o.headless) {

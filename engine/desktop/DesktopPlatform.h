@@ -5,15 +5,17 @@
 //
 // The window's size is the visible size, scaled down to fit the display;
 // resizing scales the drawing to fit, letterboxed, with touches mapped back;
-// the visible size stays what it was at start. runOneFrame() is the body of
-// the loop, so a browser can call it from its own.
+// the visible size stays what it was at start. The frame's events and step
+// are the shared real-time driver's; this file adds the window, its banner
+// strip and the timed loop.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "core/Application.h"
-#include "headless/HeadlessPlatform.h"
+#include "platform/FrameDriver.h"
+#include "platform/Options.h"
 
 namespace eng {
 
@@ -31,9 +33,7 @@ public:
 
 private:
     PlatformOptions options_;
-    double lastTime_ = -1;
-    bool minimised_ = false;
-    bool fingerDown_ = false;
+    std::unique_ptr<SdlFrameDriver> driver_;
 };
 
 // Parses the executable's options and runs the desktop or headless platform.

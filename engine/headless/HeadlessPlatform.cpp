@@ -1,16 +1,12 @@
 #include "HeadlessPlatform.h"
 
 #include <SDL.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
-#include "sdl/PlatformSetup.h"
 #include "core/Application.h"
 #include "core/Log.h"
 #include "core/ParticleSystem.h"
@@ -18,18 +14,12 @@
 #include "core/SceneManager.h"
 #include "core/TextureCache.h"
 #include "core/Trace.h"
+#include "desktop/ActivityStandIn.h"
+#include "platform/PlatformSetup.h"
+#include "sdl/CheckingSoundDevice.h"
 #include "sdl/SdlRenderer.h"
 
 namespace eng {
-
-std::string executableFolder() {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, size_t(n));
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
 
 HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options) : options_(options) {
     Trace::setEnabled(true);
@@ -39,7 +29,8 @@ HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options) : options_(op
         Trace::setSink(traceFile_);
     }
     ParticleSystem::setRandomSeed(1);
-    setUpSharedServices(options, /*headless=*/true);
+    setUpSharedServices(options, std::make_unique<CheckingSoundDevice>());
+    installBuildActivityStandIn(/*opensLinks=*/false);
     SceneManager* m = SceneManager::getInstance();
     renderer_.reset(SdlRenderer::createOffscreen(int(options.size.width), int(options.size.height)));
     if (renderer_) renderer_->setUploadBudget(-1);

@@ -14,20 +14,11 @@
 
 #include "core/Application.h"
 #include "core/Geometry.h"
+#include "platform/Options.h"
 
 namespace eng {
 
 class SdlRenderer;
-
-struct PlatformOptions {
-    Size size{768, 1024};     // --size WxH: the visible size
-    Vec2 origin;              // --origin X,Y: the visible origin
-    std::string assets;       // --assets DIR: "" for the folder beside the executable
-    bool stats = false;       // --stats: the statistics display on
-    bool headless = false;    // --headless
-    std::string script;       // --script FILE
-    std::string trace;        // --trace FILE
-};
 
 class HeadlessPlatform {
 public:
@@ -72,8 +63,5 @@ private:
 // the script ran out or the app ended, 2 on a script error (the message
 // names the line), 1 on any other failure.
 int runHeadlessScript(HeadlessPlatform& platform, const std::string& path, std::string* message);
-
-// The folder of the running executable.
-std::string executableFolder();
 
 }  // namespace eng

@@ -17,7 +17,8 @@
 #include "core/Log.h"
 #include "core/Trace.h"
 #include "desktop/ActivityStandIn.h"
-#include "sdl/PlatformSetup.h"
+#include "platform/PlatformSetup.h"
+#include "sdl/CheckingSoundDevice.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -249,9 +250,10 @@ TEST_F(ActivityStandInTest, WhenLinksAreNotOpenedTheCallIsRecordedAndNothingRuns
     EXPECT_FALSE(fs::exists(dir / "args"));
 }
 
-TEST_F(ActivityStandInTest, HeadlessSetUpInstallsAStandInForTheBuildsActivityThatOpensNothing) {
+TEST_F(ActivityStandInTest, TheHeadlessStandInAnswersForTheBuildsActivityAndOpensNothing) {
     PlatformOptions options;
-    setUpSharedServices(options, /*headless=*/true);
+    setUpSharedServices(options, std::make_unique<CheckingSoundDevice>());
+    installBuildActivityStandIn(/*opensLinks=*/false);
     ActivityStandIn* activity = ActivityStandIn::installedDefault();
     ASSERT_NE(activity, nullptr);
     EXPECT_EQ(JavaBridge::get(), activity);

@@ -8,21 +8,15 @@
 #include "core/Log.h"
 #include "core/SceneManager.h"
 #include "core/TextureCache.h"
-#include "desktop/ActivityStandIn.h"
-#include "sdl/CheckingSoundDevice.h"
-#include "sdl/MixerSoundDevice.h"
 
 namespace eng {
 
-void setUpSharedServices(const PlatformOptions& options, bool headless) {
+void setUpSharedServices(const PlatformOptions& options, std::unique_ptr<SoundDevice> device) {
     SceneManager* m = SceneManager::getInstance();
     m->setVisibleSize(options.size);
     m->setVisibleOrigin(options.origin);
     TextureCache::setAssetFolder(options.assets.empty() ? executableFolder() + "/assets" : options.assets);
-    if (headless) AudioPlayer::setDevice(std::make_unique<CheckingSoundDevice>());
-    else AudioPlayer::setDevice(std::make_unique<MixerSoundDevice>());
-    ActivityStandIn& activity = ActivityStandIn::installAsDefault(APP_ACTIVITY_CLASS_NAME);
-    activity.setOpensLinks(!headless);
+    AudioPlayer::setDevice(std::move(device));
 }
 
 void tearDownSharedServices(Renderer*) {

@@ -1,18 +1,20 @@
-// What the desktop and headless platforms set up alike: the scene manager's
-// visible area, the asset folder, the sound device, the activity stand-in,
-// and the launch sequence of the game's application object.
+// What every platform sets up alike: the scene manager's visible area, the
+// asset folder and the sound device; and the launch sequence of the game's
+// application object. Each platform adds its own view and activity.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/Application.h"
-#include "headless/HeadlessPlatform.h"
+#include "platform/Options.h"
 
 namespace eng {
 
 class Renderer;
+class SoundDevice;
 
-void setUpSharedServices(const PlatformOptions& options, bool headless);
+void setUpSharedServices(const PlatformOptions& options, std::unique_ptr<SoundDevice> device);
 // Frees scenes, textures (before their renderer goes) and the application.
 void tearDownSharedServices(Renderer* renderer);
 

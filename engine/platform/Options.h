@@ -1,0 +1,41 @@
+// The executable's options, shared by every platform: one parser, one usage
+// text. The parser only reads the arguments; checking that files and folders
+// exist is left to the platform that opens them.
+#pragma once
+
+#include <string>
+
+#include "core/Geometry.h"
+
+namespace eng {
+
+struct PlatformOptions {
+    Size size{768, 1024};     // --size WxH: the visible size
+    Vec2 origin;              // --origin X,Y: the visible origin
+    std::string assets;       // --assets DIR: "" for the folder beside the executable
+    bool stats = false;       // --stats: the statistics display on
+    bool headless = false;    // --headless
+    std::string script;       // --script FILE
+    std::string trace;        // --trace FILE
+};
+
+// The largest visible size, on each axis, that the options accept.
+constexpr float kMaxVisibleSide = 8192;
+
+struct OptionsResult {
+    enum class Outcome { Run, Exit };
+    Outcome outcome = Outcome::Run;
+    int exitStatus = 0;    // for Exit: 0 after --help, 2 for a bad option
+    std::string output;    // for Exit: what to print (stdout for status 0, stderr otherwise)
+};
+
+// Parses argv[1..argc-1] into *options.
+OptionsResult parseOptions(int argc, const char* const* argv, PlatformOptions* options);
+
+// The usage lines.
+const char* optionsUsage();
+
+// The folder of the running executable ("." when it cannot be told).
+std::string executableFolder();
+
+}  // namespace eng
