@@ -11,6 +11,7 @@ packages=(
   librsvg2-dev libcairo2-dev         # asset generator: vector art
   libmp3lame-dev                     # asset generator: MP3 encoding
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev llvm-14   # sanitizer and fuzz builds, readable reports
   openjdk-17-jdk-headless            # jni.h and libjvm for the bridge's test
   xvfb xauth                         # a display for the window test on machines without one
   xdg-utils                          # opens the store link in the system's browser

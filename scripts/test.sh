@@ -7,3 +7,5 @@ build="${BUILD_DIR:-$root/build}"
 # Tests never need a display or a sound card.
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# Then the same again under the sanitizers, and the checks that need them.
+"$root/scripts/test-sanitize.sh"

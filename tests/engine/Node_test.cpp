@@ -11,7 +11,12 @@ namespace {
 
 class NodeTest : public ::testing::Test {
 protected:
-    void TearDown() override { SceneManager::destroyInstance(); }
+    // Nodes a test made and never attached are still in the pool: drain it,
+    // as a frame's flush would.
+    void TearDown() override {
+        ReleasePool::drain();
+        SceneManager::destroyInstance();
+    }
 };
 
 Node* sized(float w, float h, Vec2 anchor = {0.5f, 0.5f}) {
