@@ -28,7 +28,7 @@ sanitize_build() {
     -DDRESSUP_BENCHMARKS=OFF >/dev/null
   cmake --build "$san" -j "$jobs"
   # A build that lost its flags would pass everything and check nothing.
-  if ! nm "$san/dressup" | grep -q __asan_init; then
+  if ! nm "$san/dressup" | grep __asan_init >/dev/null; then
     echo "test-sanitize: $san/dressup is not instrumented" >&2
     exit 1
   fi
