@@ -1,6 +1,7 @@
 #include "EventDispatcher.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
 
 #include "Node.h"
@@ -27,6 +28,11 @@ void EventDispatcher::addListenerWithSceneGraphPriority(TouchListener* listener,
     listener->retain();
     listener->node_ = node;
     touch_.push_back(listener);
+}
+
+void EventDispatcher::addListenerAboveSceneGraph(TouchListener* listener, Node* node) {
+    listener->aboveSceneGraph_ = true;
+    addListenerWithSceneGraphPriority(listener, node);
 }
 
 void EventDispatcher::addListenerWithSceneGraphPriority(KeyListener* listener, Node* node) {
@@ -80,6 +86,8 @@ std::vector<L*> EventDispatcher::inDrawingOrder(Node* scene, const std::vector<L
         if (l->node() && l->node()->isRunning() && order.count(l->node())) out.push_back(l);
     }
     std::stable_sort(out.begin(), out.end(), [&](L* a, L* b) { return order[a->node()] > order[b->node()]; });
+    if constexpr (std::is_same_v<L, TouchListener>)
+        std::stable_partition(out.begin(), out.end(), [](L* l) { return l->aboveSceneGraph_; });
     for (L* l : out) l->retain();
     return out;
 }

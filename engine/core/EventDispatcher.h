@@ -69,6 +69,7 @@ public:
 private:
     friend class EventDispatcher;
     Node* node_ = nullptr;
+    bool aboveSceneGraph_ = false;
     std::vector<int> claimed_;  // fingers this listener claimed
 };
 
@@ -89,6 +90,11 @@ class EventDispatcher {
 public:
     void addListenerWithSceneGraphPriority(TouchListener* listener, Node* node);
     void addListenerWithSceneGraphPriority(KeyListener* listener, Node* node);
+    // Asked before every scene-graph listener while its node runs (a panel
+    // that must have the presses on it before the menus drawn under or over
+    // it); several such listeners go among themselves in drawing order.
+    // Removed with its node, like the others.
+    void addListenerAboveSceneGraph(TouchListener* listener, Node* node);
     void removeListenersForNode(Node* node);
     void removeAll();
 

@@ -1,5 +1,7 @@
 #include "GameLayer.h"
 
+#include <optional>
+
 #include "core/Log.h"
 #include "core/SceneManager.h"
 
@@ -69,11 +71,26 @@ void GameLayer::buildQuitPanel() {
     quitExitButton = Sprite::create("exit_button.png");
     quitExitButton->setPosition(110, 80);
     quitPanel->addChild(quitExitButton, 0);
+
+    // While the panel is down, a press on it is the panel's alone: it goes
+    // to the screen's own handler (which tests the panel's buttons), never to
+    // a menu under or over the panel, whose button could lie beneath Not now.
+    TouchListener* guard = TouchListener::create();
+    guard->swallowTouches = true;
+    guard->onTouchBegan = [this](Touch* t, Event* e) {
+        if (touchEnabled) return false;
+        const std::optional<Vec2> p = quitPanel->getParent()->convertToNodeSpace(t->getLocation());
+        return p && quitPanel->getBoundingBox().containsPoint(*p) && onTouchBegan(t, e);
+    };
+    guard->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    guard->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    SceneManager::getInstance()->eventDispatcher().addListenerAboveSceneGraph(guard, quitPanel);
 }
 
 void GameLayer::bringDownQuitPanel() {
     touchEnabled = false;
-    quitShade->setPosition(0, 0);
+    // Over the view, which starts at the visible origin.
+    quitShade->setPosition(visibleOrigin);
     quitPanel->runAction(MoveTo::create(
         0.25f, {visibleSize.width / 2 + visibleOrigin.x, visibleSize.height / 2 + visibleOrigin.y}));
 }

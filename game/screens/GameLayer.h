@@ -59,9 +59,11 @@ protected:
     void registerInput();
 
     // The shade and the panel with its two buttons, parked at design
-    // height 2000; the last nodes the screen attaches at z 0.
+    // height 2000; the last nodes the screen attaches at z 0. While the
+    // panel is down, presses on it reach only the screen's own handler.
     void buildQuitPanel();
-    // Any key: input off, the shade over the screen, the panel slides down.
+    // Any key: input off, the shade over the view (at the visible origin),
+    // the panel slides down.
     void bringDownQuitPanel();
     // Not now: input on at once, the shade leaves after 0.23 s, the panel
     // slides back up.

@@ -76,6 +76,7 @@ TEST_F(StudioMenusPlayTest, UnderTheQuitPanelTheMenusAnswerAndTheStageArrowsDoNo
     EXPECT_TRUE(traced("audio", from).empty());
     EXPECT_TRUE(traced("scene", from).empty());
 
+    // Outside the panel the menus answer.
     from = mark();
     tap(studio->makeupMenuButton);
     EXPECT_EQ(logsWith("tag=", from), (std::vector<std::string>{"log tag=1"}));
@@ -83,9 +84,37 @@ TEST_F(StudioMenusPlayTest, UnderTheQuitPanelTheMenusAnswerAndTheStageArrowsDoNo
     step(40);
     tap(studio->makeupHomeButton);
     ASSERT_NE(studio->makeupConfirmPanel, nullptr);
+    // Inside it the press is the panel's: the confirmation's No lies under it.
+    ASSERT_TRUE(studio->quitPanel->getBoundingBox().containsPoint(
+        studio->makeupConfirmMenu->convertToWorldSpace(studio->makeupNoButton->getPosition())));
     tap(studio->makeupNoButton);
-    EXPECT_EQ(studio->makeupConfirmPanel->getScaleX(), 0);
+    EXPECT_NE(studio->makeupConfirmPanel->getScaleX(), 0);
     EXPECT_FALSE(studio->touchEnabled);
+}
+
+TEST_F(StudioMenusPlayTest, NotNowOverAHomeConfirmationPutsThePanelAwayAndKeepsTheLook) {
+    for (int board : {0, 1, 2}) {
+        SCOPED_TRACE("board " + std::to_string(board));
+        openStudio();
+        for (int i = 0; i < board; ++i) {
+            tap(studio->nextButton);
+            step(60);
+        }
+        ImageButton* menuButtons[] = {studio->makeupMenuButton, studio->standMenuButton, studio->finalMenuButton};
+        ImageButton* homeButtons[] = {studio->makeupHomeButton, studio->standHomeButton, studio->finalHomeButton};
+        tap(menuButtons[board]);
+        step(40);
+        tap(homeButtons[board]);
+        step(5);
+        bringDownQuitPanel();
+        const size_t from = mark();
+        tap(studio->quitNotNowButton);
+        step(30);
+        EXPECT_TRUE(traced("scene", from).empty());  // the Yes under Not now did not run
+        EXPECT_EQ(screen<MakeUpLayer>(), studio);
+        EXPECT_TRUE(studio->touchEnabled);
+        EXPECT_EQ(studio->stage, board);
+    }
 }
 
 TEST_F(StudioMenusPlayTest, UnderTheQuitPanelTheMusicButtonsAreaOutsideItsMenuDoesNothing) {
