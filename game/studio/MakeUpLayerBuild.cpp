@@ -193,9 +193,10 @@ const catalogue::Category kStripOrder[] = {
     catalogue::Category::muffler,
 };
 
-// Boards not in view wait one visible width to the right; the width is
-// formed as W / 1080 * 1080, which is W.
-float offScreenX(const Size& visible) { return visible.width / 1080 * 1080; }
+// Boards not in view wait one visible width to the right of the view, which
+// starts at the visible origin; the width is formed as W / 1080 * 1080,
+// which is W.
+float offScreenX(const Size& visible, const Vec2& origin) { return visible.width / 1080 * 1080 + origin.x; }
 
 }  // namespace
 
@@ -253,7 +254,7 @@ void MakeUpLayer::buildMakeupPages() {
     MakeUpLayerBuilder b{*this};
     for (const PageRow& row : kMakeupPages) {
         Layer* page = Layer::create();
-        page->setPosition(row.inView ? 0 : offScreenX(visibleSize), 0);
+        page->setPosition(row.inView ? 0 : offScreenX(visibleSize, visibleOrigin), 0);
         addChild(page, 0);
         this->*row.page = page;
         ImageButton* first = b.makeButton(row.buttons[0]);
@@ -271,7 +272,7 @@ void MakeUpLayer::buildMakeupPages() {
 
 void MakeUpLayer::buildStandBoard() {
     standBoard = Layer::create();
-    standBoard->setPosition(offScreenX(visibleSize), 0);
+    standBoard->setPosition(offScreenX(visibleSize, visibleOrigin), 0);
     addChild(standBoard, 0);
     MakeUpLayerBuilder{*this}.addRows(standBoard, kStandBoard);
 }
@@ -279,7 +280,7 @@ void MakeUpLayer::buildStandBoard() {
 void MakeUpLayer::buildFinalBoard() {
     MakeUpLayerBuilder b{*this};
     finalBoard = Layer::create();
-    finalBoard->setPosition(offScreenX(visibleSize), 0);
+    finalBoard->setPosition(offScreenX(visibleSize, visibleOrigin), 0);
     addChild(finalBoard, 0);
     b.addRow(finalBoard, kFinalBackground);
     bgMenu = Menu::createWithItems(b.makeButton(kBackgroundButton));

@@ -10,10 +10,13 @@
 // (the dress-up arrows answer on every stage); the back page arrow on page 0
 // leaves the index at 0.
 //
-// One departure: boards and pages are parked at plus or minus the larger of
+// Departures: boards and pages are parked at plus or minus the larger of
 // 1080 and the visible width, not at 1080 itself, so that on screens wider
 // than 1080 a parked board stands wholly out of view and its menus cannot
-// be pressed through the board in use. Up to 1080 wide nothing changes.
+// be pressed through the board in use; and parked positions are measured
+// from the visible origin, where the view starts, so that no parked board
+// shows or answers at the view's edge. Up to 1080 wide with no origin,
+// nothing changes.
 #include <algorithm>
 
 #include "MakeUpLayer.h"
@@ -40,8 +43,9 @@ constexpr const char* kArrowSound = "buttonup.mp3";
 
 bool hit(const Node* node, Vec2 p) { return node->getBoundingBox().containsPoint(p); }
 
-// Where boards and pages wait out of view, in screen units.
-float parkedX(const MakeUpLayer& s) { return std::max(1080.0f, s.visibleSize.width); }
+// Where boards and pages wait out of view, right and left, in screen units.
+float parkedX(const MakeUpLayer& s) { return std::max(1080.0f, s.visibleSize.width) + s.visibleOrigin.x; }
+float parkedLeftX(const MakeUpLayer& s) { return -std::max(1080.0f, s.visibleSize.width) + s.visibleOrigin.x; }
 
 void moveTo(Node* node, float seconds, Vec2 to) { node->runAction(MoveTo::create(seconds, to)); }
 
@@ -247,7 +251,7 @@ void MakeUpLayer::ClickedEraser(Node*) { eraserActive = true; }
 void MakeUpLayer::ClickedNext(Node*) {
     makeupPageIndex += 1;
     log("Value=%d", makeupPageIndex);
-    const float out = -parkedX(*this);
+    const float out = parkedLeftX(*this);
     switch (makeupPageIndex) {
         case 1:
             playSoundEffect(kArrowSound);

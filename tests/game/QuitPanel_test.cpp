@@ -78,14 +78,15 @@ TEST_P(QuitPanelTest, AKeyBringsItDownAndASecondKeyKeepsItThere) {
     platform->key();
     step(1);
     EXPECT_FALSE(layer->touchEnabled);
-    EXPECT_EQ(layer->quitShade->getPosition(), Vec2(0, 0));
+    // The shade covers the view, which starts at the visible origin.
+    EXPECT_EQ(layer->quitShade->getPosition(), Vec2(12, 34));
     step(20);
     EXPECT_TRUE(near(layer->quitPanel->getPosition(), centre()));
     platform->key("Escape");
     step(20);
     EXPECT_FALSE(layer->touchEnabled);
     EXPECT_TRUE(near(layer->quitPanel->getPosition(), centre()));
-    EXPECT_EQ(layer->quitShade->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(layer->quitShade->getPosition(), Vec2(12, 34));
 }
 
 TEST_P(QuitPanelTest, WhileItIsDownTheScreensOwnButtonsDoNothing) {

@@ -145,10 +145,10 @@ TEST_P(StudioOn, EveryBoardNodeStandsAtItsDesignPointWithItsOriginScaleZAndOpaci
     expectBoard(studio, studio, kMakeupBoard, s);
     expectBoard(studio, studio->standBoard, kStandBoard, s);
     expectBoard(studio, studio->finalBoard, kFinalBoard, s);
-    // The two boards wait one visible width to the right, unscaled.
+    // The two boards wait one visible width to the right of the view, unscaled.
     for (const Layer* board : {studio->standBoard, studio->finalBoard}) {
         EXPECT_EQ(board->getParent(), studio);
-        EXPECT_TRUE(near(board->getPosition(), {s.size.width, 0}));
+        EXPECT_TRUE(near(board->getPosition(), {s.size.width + s.origin.x, 0}));
         EXPECT_EQ(board->getScaleX(), 1);
         EXPECT_EQ(board->getLocalZOrder(), 0);
     }
@@ -193,13 +193,13 @@ TEST_P(StudioOn, MenusButtonsAndPagesStandInTheirParentsCoordinatesWithoutTheOri
         EXPECT_EQ(node->getOpacity(), b.opacity) << b.picture;
         EXPECT_TRUE(node->isEnabled()) << b.picture;
     }
-    // Page 1 in view, pages 2 to 4 one visible width to the right; each
+    // Page 1 in view, pages 2 to 4 one visible width to the right of the view; each
     // holds its menu at z 10 at its origin.
     const Layer* pages[] = {studio->makeupPage1, studio->makeupPage2, studio->makeupPage3, studio->makeupPage4};
     const Menu* menus[] = {studio->makeupPage1Menu, studio->makeupPage2Menu, studio->makeupPage3Menu,
                            studio->makeupPage4Menu};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(near(pages[i]->getPosition(), {i == 0 ? 0 : s.size.width, 0})) << "page " << i + 1;
+        EXPECT_TRUE(near(pages[i]->getPosition(), {i == 0 ? 0 : s.size.width + s.origin.x, 0})) << "page " << i + 1;
         EXPECT_EQ(menus[i]->getParent(), pages[i]);
         EXPECT_EQ(menus[i]->getLocalZOrder(), 10);
         EXPECT_EQ(menus[i]->getPosition(), Vec2(0, 0));

@@ -423,6 +423,29 @@ TEST_F(StudioPlay, UpTo1080WideBoardsParkAt1080) {
     EXPECT_TRUE(near(studio->makeupPage2->getPosition(), {1080, 0}));
 }
 
+TEST_F(StudioPlay, WithAVisibleOriginBoardsAndPagesParkOutOfTheViewThatStartsThere) {
+    openStudio({1080, 1920}, {40, 60});
+    tap(studio->pageNextButton);  // page 1 leaves to the left
+    settle();
+    EXPECT_TRUE(near(studio->makeupPage1->getPosition(), {-1080 + 40, 0}));
+    tapHandMade(studio->nextButton);
+    settle();
+    tapHandMade(studio->nextButton);
+    settle();
+    ASSERT_EQ(studio->stage, 2);
+    tapHandMade(studio->backButton);
+    settle();
+    EXPECT_TRUE(near(studio->finalBoard->getPosition(), {1080 + 40, 0}));
+    // The parked final board's menu lies beyond the view's right edge.
+    const Vec2 menu = studio->finalBoard->convertToWorldSpace(studio->finalMenuButton->getPosition());
+    EXPECT_GT(menu.x - studio->finalMenuButton->getContentSize().width * studio->scaleX / 2, 1080 + 40);
+    tapHandMade(studio->backButton);
+    settle();
+    ASSERT_EQ(studio->stage, 0);
+    EXPECT_TRUE(near(studio->standBoard->getPosition(), {1080 + 40, 0}));
+    EXPECT_TRUE(near(studio->makeupPage2->getPosition(), {1080 + 40, 0}));
+}
+
 // --- the eraser
 
 class StudioEraser : public StudioPlay {
