@@ -18,7 +18,7 @@ bool CheckingSoundDevice::check(const std::string& path, const std::string& file
     if (broken_.contains(path)) return false;
     bool ok = false;
     if (!decodes()) {
-        ok = detail::checkSoundFile(path, file);
+        ok = detail::checkSoundFile(path, file, /*damage=*/true);
     } else if (music) {
         Mix_Music* m = detail::loadMusic(path, file);
         ok = m != nullptr;

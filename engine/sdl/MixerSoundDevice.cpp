@@ -37,6 +37,93 @@ bool isKnownSoundFormat(const unsigned char* b, size_t n) {
 
 std::string mixError(const char* what) { return std::string(what) + " (" + Mix_GetError() + ")"; }
 
+uint32_t littleEndian32(const unsigned char* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+// A WAV's chunks, walked up to its sound data.
+std::string wavDamage(const unsigned char* b, size_t n) {
+    for (size_t at = 12; at + 8 <= n;) {
+        const uint32_t size = littleEndian32(b + at + 4);
+        const size_t present = n - (at + 8);
+        if (startsWith(b, n, "data", at)) {
+            // Writers that stream put an unknown size here.
+            if (size == 0 || size == 0xFFFFFFFF || size <= present) return "";
+            return "sound is cut short: its data has " + std::to_string(present) + " of the " +
+                   std::to_string(size) + " bytes its header gives";
+        }
+        if (size > present) return "";  // the decoder says whether it finds data
+        at += 8 + size + (size & 1);
+    }
+    return "";
+}
+
+// The length in bytes of the MPEG audio frame whose header is at `h`, or 0
+// when those four bytes are not a frame header. Free-format frames (bitrate
+// index 0) have no length in their header: -1.
+long mpegFrameLength(const unsigned char* h) {
+    static const int kBitrates[2][3][15] = {
+        // MPEG-1: layers I, II, III
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        // MPEG-2 and 2.5
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}},
+    };
+    static const int kRates[3] = {44100, 48000, 32000};
+    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return 0;
+    const int version = (h[1] >> 3) & 3;  // 0: 2.5, 1: reserved, 2: 2, 3: 1
+    const int layer = 4 - ((h[1] >> 1) & 3);
+    const int bitrateIndex = h[2] >> 4, rateIndex = (h[2] >> 2) & 3, padding = (h[2] >> 1) & 1;
+    if (version == 1 || layer == 4 || bitrateIndex == 15 || rateIndex == 3) return 0;
+    if (bitrateIndex == 0) return -1;
+    const long bitrate = 1000L * kBitrates[version == 3 ? 0 : 1][layer - 1][bitrateIndex];
+    const long rate = kRates[rateIndex] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+    if (layer == 1) return (12 * bitrate / rate + padding) * 4;
+    return (layer == 3 && version != 3 ? 72 : 144) * bitrate / rate + padding;
+}
+
+// An MP3's frames, walked from the first to the end of the file or to a tag
+// at its end.
+std::string mp3Damage(const unsigned char* b, size_t n) {
+    size_t at = 0;
+    if (startsWith(b, n, "ID3") && n >= 10) {
+        const size_t tag = 10 + ((size_t(b[6] & 0x7F) << 21) | (size_t(b[7] & 0x7F) << 14) |
+                                 (size_t(b[8] & 0x7F) << 7) | size_t(b[9] & 0x7F)) +
+                           ((b[5] & 0x10) ? 10 : 0);
+        if (tag >= n) return "";  // a tag and no sound: the decoder says so
+        at = tag;
+        while (at < n && b[at] == 0) ++at;  // padding after the tag
+    }
+    for (long frames = 0; at < n; ++frames) {
+        for (const char* tail : {"TAG", "APETAGEX", "LYRICSBEGIN"})
+            if (startsWith(b, n, tail, at)) return "";
+        const long length = n - at >= 4 ? mpegFrameLength(b + at) : 0;
+        if (length < 0) return "";  // free format: nothing more to check
+        if (length == 0) {
+            if (n - at < 4 && frames > 0)
+                return "sound is cut short: it ends inside an MP3 frame header";
+            return "sound has a broken MP3 frame header at byte " + std::to_string(at);
+        }
+        if (size_t(length) > n - at)
+            return "sound is cut short: its last MP3 frame lacks " + std::to_string(size_t(length) - (n - at)) +
+                   " of its " + std::to_string(length) + " bytes";
+        at += size_t(length);
+    }
+    return "";
+}
+
+bool readWhole(const std::string& path, std::vector<unsigned char>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char buffer[65536];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.insert(bytes.end(), buffer, buffer + got);
+    std::fclose(f);
+    return true;
+}
+
 }  // namespace
 
 namespace detail {
@@ -78,7 +165,21 @@ MixerSession::~MixerSession() {
     if (audioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool checkSoundFile(const std::string& path, const std::string& file) {
+std::string soundDamage(const unsigned char* bytes, size_t length) {
+    if (startsWith(bytes, length, "RIFF") && startsWith(bytes, length, "WAVE", 8)) return wavDamage(bytes, length);
+    if (startsWith(bytes, length, "ID3") || (length >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0))
+        return mp3Damage(bytes, length);
+    return "";
+}
+
+void reportSoundDamage(const std::string& path, const std::string& file) {
+    std::vector<unsigned char> bytes;
+    if (!readWhole(path, bytes)) return;
+    const std::string damage = soundDamage(bytes.data(), bytes.size());
+    if (!damage.empty()) reportFileProblemOnce(file, damage + "; what decodes is played");
+}
+
+bool checkSoundFile(const std::string& path, const std::string& file, bool damage) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         reportFileProblemOnce(file, "sound is missing");
@@ -98,6 +199,7 @@ bool checkSoundFile(const std::string& path, const std::string& file) {
         reportFileProblemOnce(file, "sound is not a WAV, MP3, OGG or FLAC file");
         return false;
     }
+    if (damage) reportSoundDamage(path, file);
     return true;
 }
 
@@ -105,6 +207,7 @@ Mix_Chunk* loadEffect(const std::string& path, const std::string& file) {
     if (!checkSoundFile(path, file)) return nullptr;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) reportFileProblemOnce(file, mixError("sound cannot be decoded"));
+    else reportSoundDamage(path, file);
     return chunk;
 }
 
@@ -112,6 +215,7 @@ Mix_Music* loadMusic(const std::string& path, const std::string& file) {
     if (!checkSoundFile(path, file)) return nullptr;
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music) reportFileProblemOnce(file, mixError("sound cannot be decoded"));
+    else reportSoundDamage(path, file);
     return music;
 }
 
@@ -160,6 +264,10 @@ Mix_Chunk* MixerSoundDevice::effect(const std::string& path, const std::string& 
     return loaded;
 }
 
+void MixerSoundDevice::checkWithoutMixer(const std::string& path, const std::string& file) {
+    if (checked_.insert(path).second) detail::checkSoundFile(path, file, /*damage=*/true);
+}
+
 void MixerSoundDevice::freeMusic() {
     Mix_HaltMusic();
     for (auto& [path, music] : music_) Mix_FreeMusic(music);
@@ -168,7 +276,7 @@ void MixerSoundDevice::freeMusic() {
 
 void MixerSoundDevice::playMusic(const std::string& path, const std::string& file, bool loop) {
     if (!isOpen()) {
-        detail::checkSoundFile(path, file);
+        checkWithoutMixer(path, file);
         return;
     }
     Mix_Music* m = music(path, file);
@@ -231,7 +339,7 @@ unsigned MixerSoundDevice::playEffect(const std::string& path, const std::string
                                       float pan, float gain) {
     detail::warnUnsupportedPitch(pitchWarned_, pitch);
     if (!isOpen()) {
-        detail::checkSoundFile(path, file);
+        checkWithoutMixer(path, file);
         return 0;
     }
     Mix_Chunk* chunk = effect(path, file);
@@ -308,3 +416,29 @@ void MixerSoundDevice::pauseDevice(bool paused) {
 }
 
 }  // namespace eng
+
+// SDL_mixer decodes MP3 with libmpg123 and leaves it talkative: a damaged
+// frame prints lines of its own on standard error, from whichever thread is
+// decoding. Every handle SDL_mixer makes goes through this one first, which
+// makes it quiet; the damage is reported once through the log instead.
+#if defined(__linux__) && __has_include(<mpg123.h>)
+#include <dlfcn.h>
+#include <mpg123.h>
+
+extern "C" mpg123_handle* mpg123_new(const char* decoder, int* error) {
+    using New = mpg123_handle* (*)(const char*, int*);
+    using Param = int (*)(mpg123_handle*, int, long, double);
+    static const New make = reinterpret_cast<New>(dlsym(RTLD_NEXT, "mpg123_new"));
+    static const Param param = [] {
+        void* p = dlsym(RTLD_NEXT, "mpg123_param2");
+        return reinterpret_cast<Param>(p ? p : dlsym(RTLD_NEXT, "mpg123_param"));
+    }();
+    if (!make) {
+        if (error) *error = MPG123_ERR;
+        return nullptr;
+    }
+    mpg123_handle* handle = make(decoder, error);
+    if (handle && param) param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    return handle;
+}
+#endif

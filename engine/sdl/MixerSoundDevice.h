@@ -2,7 +2,9 @@
 //
 // Music and effects are decoded once per file and kept (Mix_Music and
 // Mix_Chunk caches); a file that fails, as either, is reported once and
-// stays silent as both.
+// stays silent as both. A file that decodes although its bytes show damage
+// (short WAV data, a cut or broken MP3 frame) is reported once and plays
+// what decodes; the MP3 decoder's own messages are silenced.
 // Effects play on a channel of their own (16 at first, up to 64 when all
 // are busy; beyond that an effect is dropped); each channel's volume is the
 // effects volume times the effect's gain, and pan is applied with
@@ -51,11 +53,22 @@ private:
 };
 
 // Reports once and returns false when the file is missing, empty or not a
-// WAV, MP3, OGG or FLAC file by its first bytes. Needs no open mixer.
-bool checkSoundFile(const std::string& path, const std::string& file);
+// WAV, MP3, OGG or FLAC file by its first bytes; reports damage too when
+// `damage` is set. Needs no open mixer.
+bool checkSoundFile(const std::string& path, const std::string& file, bool damage = false);
+
+// What a sound file's bytes show is wrong although a decoder plays part of
+// it: a WAV whose data is shorter than its header says, an MP3 cut short or
+// with a broken frame header. Empty when nothing shows; damaged samples in a
+// well-formed file do not show.
+std::string soundDamage(const unsigned char* bytes, size_t length);
+
+// Reports once the damage soundDamage() finds in a file that decoded.
+void reportSoundDamage(const std::string& path, const std::string& file);
 
 // Checks and decodes on an open mixer; null, reported once, when the file
-// cannot be used. The caller owns what is returned.
+// cannot be used; a file that decodes with damage is reported once and
+// returned. The caller owns what is returned.
 Mix_Chunk* loadEffect(const std::string& path, const std::string& file);
 Mix_Music* loadMusic(const std::string& path, const std::string& file);
 
@@ -95,11 +108,13 @@ private:
     float& gain(int channel);
     void applyVolume(int channel);
     void freeMusic();
+    void checkWithoutMixer(const std::string& path, const std::string& file);
 
     detail::MixerSession mixer_;
     std::map<std::string, Mix_Music*> music_;  // by path
     std::map<std::string, Mix_Chunk*> effects_;
     std::set<std::string> broken_;  // paths that failed, as music or effect
+    std::set<std::string> checked_;  // paths checked by their bytes, with no sound card
     std::vector<float> gains_;                   // per channel, of the effect last started there
     float effectsVolume_ = 1;
     bool pitchWarned_ = false;

@@ -276,6 +276,56 @@ TEST_F(CheckingDeviceTest, AWavOrMp3SoundIsAcceptedSilently) {
     EXPECT_TRUE(engineLines().empty()) << engineLines().front();
 }
 
+// The same bytes with a run inverted: from `at`, `count` bytes.
+std::string flipped(std::string bytes, size_t at, size_t count) {
+    for (size_t i = at; i < at + count; ++i) bytes[i] = char(~bytes[i]);
+    return bytes;
+}
+
+constexpr size_t kMp3Frame = 417;  // the length of each frame of mp3Bytes()
+
+struct DamagedSound {
+    const char* file;
+    std::string bytes;
+    const char* problem;  // part of the report; "" for none
+};
+
+std::vector<DamagedSound> damagedSounds() {
+    const std::string wav = wavBytes(), mp3 = mp3Bytes();
+    return {
+        {"short.wav", wav.substr(0, 44 + 1000), "cut short: its data has 1000 of the 4410 bytes"},
+        {"halfframe.mp3", mp3.substr(0, 10 * kMp3Frame + 200), "cut short: its last MP3 frame lacks 217"},
+        {"halfheader.mp3", mp3.substr(0, 10 * kMp3Frame + 2), "cut short"},
+        {"noheader.mp3", flipped(mp3, 5 * kMp3Frame, 4), "broken MP3 frame header at byte 2085"},
+        {"badrate.mp3", mp3.substr(0, 2 * kMp3Frame) + "\xFF\xFB\xF0\xC0" + mp3.substr(2 * kMp3Frame + 4),
+         "broken MP3 frame header at byte 834"},
+        // Damaged samples inside well-formed files are only a click.
+        {"clicks.wav", flipped(wav, 1000, 64), ""},
+        {"clicks.mp3", flipped(mp3, 5 * kMp3Frame + 4, 17), ""},
+    };
+}
+
+TEST_F(CheckingDeviceTest, ADamagedSoundIsReportedOnceNamingTheFileAndPlaysWhatDecodes) {
+    for (const DamagedSound& c : damagedSounds()) {
+        SCOPED_TRACE(c.file);
+        writeFile(c.file, c.bytes);
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NE(player().playEffect(c.file), 0u);
+            player().playBackgroundMusic(c.file, true);
+        }
+        // The decoder's own lines would land here; the log's are off.
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        const std::vector<std::string> reports = reportsAbout(c.file);
+        if (*c.problem == '\0') {
+            EXPECT_TRUE(reports.empty()) << reports.front();
+            continue;
+        }
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find(c.problem), std::string::npos) << reports[0];
+    }
+}
+
 TEST_F(CheckingDeviceTest, APitchOtherThanOneIsLoggedOnceAndPlaysAnyway) {
     writeFile("lips.mp3", mp3Bytes());
     EXPECT_NE(player().playEffect("lips.mp3", false, 1.0f), 0u);
@@ -317,6 +367,7 @@ TEST_F(AudioPlayerTest, WithoutASoundCardFilesAreStillCheckedByTheirFirstBytes) 
     if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "SDL audio is held open elsewhere in this process";
     writeFile("buttondown.wav", wavBytes());
     writeFile("notes.mp3", "not a sound");
+    writeFile("short.wav", wavBytes().substr(0, 1000));
     const std::function<std::unique_ptr<SoundDevice>()> devices[] = {
         [] { return std::make_unique<CheckingSoundDevice>(); },
         [] { return std::make_unique<MixerSoundDevice>(); },
@@ -333,17 +384,20 @@ TEST_F(AudioPlayerTest, WithoutASoundCardFilesAreStillCheckedByTheirFirstBytes) 
         player().playEffect("notes.mp3");
         player().playEffect("gone.wav");
         player().playEffect("gone.wav");
+        player().playEffect("short.wav");
+        player().playBackgroundMusic("short.wav", false);
         player().setEffectsVolume(0.5f);
         AudioPlayer::device()->pauseDevice(true);
         AudioPlayer::device()->pauseDevice(false);
         AudioPlayer::setDevice(nullptr);
 
-        // One line about the missing device, one per broken file, none about the good one.
+        // One line about the missing device, one per broken or damaged file, none about the good one.
         const std::vector<std::string> lines = engineLines();
-        ASSERT_EQ(lines.size(), 3u);
+        ASSERT_EQ(lines.size(), 4u);
         EXPECT_NE(lines[0].find("no-such-driver"), std::string::npos) << lines[0];
         EXPECT_EQ(reportsAbout("notes.mp3").size(), 1u);
         EXPECT_EQ(reportsAbout("gone.wav").size(), 1u);
+        EXPECT_EQ(reportsAbout("short.wav").size(), 1u);
     }
 }
 
