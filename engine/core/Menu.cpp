@@ -15,10 +15,7 @@ ImageButton* ImageButton::create(const std::string& normal, const std::string& p
 }
 
 ImageButton::~ImageButton() {
-    if (normal_) {
-        normal_->removeUser(this);
-        normal_->release();
-    }
+    if (normal_) normal_->release();
     if (pressedTexture_) pressedTexture_->release();
 }
 
@@ -38,9 +35,7 @@ static void swapTexture(Texture*& slot, const std::string& fileName) {
 }
 
 void ImageButton::setNormalImage(const std::string& fileName) {
-    if (normal_) normal_->removeUser(this);
     swapTexture(normal_, fileName);
-    normal_->addUser(this);
     updateContentSize();
 }
 

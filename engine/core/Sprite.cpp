@@ -35,14 +35,8 @@ bool Sprite::initWithTexture(Texture* texture) {
 void Sprite::setTexture(const std::string& fileName) { setTexture(TextureCache::instance().addImage(fileName)); }
 
 void Sprite::setTexture(Texture* texture) {
-    if (texture) {
-        texture->retain();
-        texture->addUser(this);
-    }
-    if (texture_) {
-        texture_->removeUser(this);
-        texture_->release();
-    }
+    if (texture) texture->retain();
+    if (texture_) texture_->release();
     texture_ = texture;
     setContentSize(texture_ ? texture_->contentSize() : Size{});
 }

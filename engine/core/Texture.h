@@ -5,8 +5,10 @@
 // their content size (and hit areas) at once; its pixels are decoded later,
 // on the texture cache's worker threads, and uploaded by the renderer when
 // it first draws it. A picture that is missing, empty, corrupt or over the
-// limits is reported once, naming the file, and stands as an empty picture
-// of size 0: nothing is drawn and nothing can hit it.
+// limits is reported once, naming the file, and draws nothing. Its size is
+// 0 (nothing can hit it) unless its header gave one: a picture whose pixels
+// do not decode keeps the size of its header, so the button it is still
+// lays out and can be pressed.
 #pragma once
 
 #include <atomic>
@@ -19,8 +21,6 @@
 #include "Ref.h"
 
 namespace eng {
-
-class Node;
 
 // What a renderer keeps for a texture it has uploaded (an SDL_Texture, say).
 class RendererTexture {
@@ -52,23 +52,16 @@ public:
     // Kept by the renderer that uploaded it; dropped with the texture.
     std::unique_ptr<RendererTexture> rendererTexture;
 
-    // Nodes whose content size is this picture's (sprites, buttons): when a
-    // picture whose header read well fails to decode, they shrink to
-    // nothing, so they can never be hit. Main thread only.
-    void addUser(Node* node);
-    void removeUser(Node* node);
-
     // --- for the texture cache ---
     Texture(std::string fileName, int width, int height);
     void setPixels(std::vector<uint8_t> rgba);  // becomes Ready
-    void setFailed();                           // becomes Failed, size 0, users shrink
+    void setFailed();                           // becomes Failed, keeping its size
 
 private:
     std::string fileName_;
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;
-    std::vector<Node*> users_;
     std::atomic<State> state_{State::Pending};
 };
 

@@ -10,8 +10,9 @@
 // Pictures are looked up in the asset folder; a name with a path separator
 // or ".." is refused. Limits before any allocation: width and height each at
 // most 8192 and the file at most 64 MB. A missing, empty, corrupt or
-// oversized picture is reported once with its file name and stands as an
-// empty texture of size 0.
+// oversized picture is reported once with its file name and draws nothing;
+// it has size 0 unless its header read well, in which case it keeps that
+// size (a button whose pixels are broken can still be pressed).
 //
 // Threads: everything here is called on the main thread; the workers only
 // decode, and their results (and any error report) are collected on the
@@ -38,7 +39,7 @@ public:
     static void setWorkerCount(int workers);
 
     // The texture for a file name, made on first use. Never null: a broken
-    // file gives a Failed texture of size 0.
+    // file gives a Failed texture, of size 0 unless its header gave one.
     Texture* addImage(const std::string& fileName);
     void prefetch(const std::vector<std::string>& fileNames);
 

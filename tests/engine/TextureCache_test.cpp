@@ -1,6 +1,11 @@
 // Pictures: sizes known at once, decoding off the main thread, and every
-// kind of broken file reported once, standing as an empty picture.
+// kind of broken file reported once, drawing nothing, with the size of its
+// header where that read well.
 #include "core/TextureCache.h"
+
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "EngineFixture.h"
 #include "core/Sprite.h"
@@ -38,7 +43,9 @@ TEST_F(TextureCacheTest, OneFileIsOneTexture) {
 struct BrokenPicture {
     const char* name;
     std::string bytes;  // written as the file; "-" for no file at all
+    Size kept;          // the size it keeps: its header's, when that read well
 };
+void PrintTo(const BrokenPicture& p, std::ostream* out) { *out << p.name; }
 
 std::string pngHeader(uint32_t w, uint32_t h) {
     std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
@@ -49,26 +56,54 @@ std::string pngHeader(uint32_t w, uint32_t h) {
 
 class BrokenPictures : public TextureCacheTest, public ::testing::WithParamInterface<BrokenPicture> {};
 
-TEST_P(BrokenPictures, AreReportedOnceAndStandAsEmptyPictures) {
+// A real 64x40 picture, its bytes changed by `spoil`.
+std::string spoiledPicture(const std::function<void(std::string&)>& spoil) {
+    std::vector<uint8_t> px(64 * 40 * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(i * 7);
+    const std::string path = std::filesystem::temp_directory_path() / ("spoiled-" + std::to_string(::getpid()) + ".png");
+    EXPECT_TRUE(writeRgbaPng(path, px.data(), 64, 40, 64 * 4));
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    spoil(bytes);
+    return bytes;
+}
+
+std::string cutInHalf() {
+    return spoiledPicture([](std::string& b) { b.resize(b.size() / 2); });
+}
+std::string withFlippedPixels() {
+    return spoiledPicture([](std::string& b) {
+        for (size_t i = b.size() / 2; i < b.size() / 2 + 8; ++i) b[i] = char(~b[i]);
+    });
+}
+
+TEST_P(BrokenPictures, AreReportedOnceDrawNothingAndKeepOnlyTheSizeTheirHeaderGives) {
     const BrokenPicture& p = GetParam();
     if (p.bytes != "-") writeFile(p.name, p.bytes);
     Sprite* first = Sprite::create(p.name);
     Sprite* second = Sprite::create(p.name);
+    first->setPosition({100, 100});
     runScene()->addChild(first);
     TextureCache::instance().waitUntilDecoded();
     EXPECT_EQ(first->getTexture()->state(), Texture::State::Failed);
-    EXPECT_EQ(first->getContentSize(), Size(0, 0));
-    EXPECT_EQ(second->getContentSize(), Size(0, 0));
-    EXPECT_FALSE(first->getBoundingBox().containsPoint({1, 1}));
+    EXPECT_TRUE(first->getTexture()->pixels().empty());
+    EXPECT_EQ(first->getContentSize(), p.kept);
+    EXPECT_EQ(second->getContentSize(), p.kept);
+    // A point just inside the kept size's corner: hit only if a size is kept.
+    EXPECT_EQ(first->getBoundingBox().containsPoint({100 - p.kept.width / 2 + 1, 100 - p.kept.height / 2 + 1}),
+              p.kept.width > 0);
     EXPECT_EQ(reportsAbout(p.name), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     TextureCache, BrokenPictures,
-    ::testing::Values(BrokenPicture{"missing.png", "-"}, BrokenPicture{"empty.png", ""},
-                      BrokenPicture{"not_a_png.png", "GIF89a this is no png at all, not at all"},
-                      BrokenPicture{"too_wide.png", pngHeader(9000, 10)},
-                      BrokenPicture{"truncated.png", pngHeader(64, 64) + "garbage"}),
+    ::testing::Values(BrokenPicture{"missing.png", "-", {}}, BrokenPicture{"empty.png", "", {}},
+                      BrokenPicture{"not_a_png.png", "GIF89a this is no png at all, not at all", {}},
+                      BrokenPicture{"too_wide.png", pngHeader(9000, 10), {}},
+                      BrokenPicture{"truncated.png", pngHeader(64, 64) + "garbage", {64, 64}},
+                      BrokenPicture{"cut_in_half.png", cutInHalf(), {64, 40}},
+                      BrokenPicture{"flipped_pixels.png", withFlippedPixels(), {64, 40}}),
     [](const auto& info) {
         std::string n = info.param.name;
         return n.substr(0, n.find('.'));
