@@ -2,8 +2,8 @@
 
 namespace eng {
 
-Texture::Texture(std::string fileName, int width, int height)
-    : fileName_(std::move(fileName)), width_(width), height_(height) {}
+Texture::Texture(std::string fileName, int width, int height, float contentScale)
+    : fileName_(std::move(fileName)), width_(width), height_(height), contentScale_(contentScale) {}
 
 Texture* Texture::createFromPixels(int width, int height, std::vector<uint8_t> rgba, const std::string& name) {
     const bool ok = width > 0 && height > 0 && rgba.size() == size_t(width) * size_t(height) * 4;

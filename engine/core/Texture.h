@@ -9,6 +9,10 @@
 // 0 (nothing can hit it) unless its header gave one: a picture whose pixels
 // do not decode keeps the size of its header, so the button it is still
 // lays out and can be pressed.
+//
+// Content size: a picture from the double-resolution pack has twice the
+// pixels on each side of its ordinary twin and the same content size, so
+// layout, hit tests and dumps are the same whichever pack it came from.
 #pragma once
 
 #include <atomic>
@@ -36,7 +40,9 @@ public:
     const std::string& fileName() const { return fileName_; }
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
-    Size contentSize() const { return {float(width_), float(height_)}; }
+    // Pixels per content unit on each side: 1, or 2 for the double pack.
+    float contentScale() const { return contentScale_; }
+    Size contentSize() const { return {float(width_) / contentScale_, float(height_) / contentScale_}; }
 
     State state() const { return state_.load(std::memory_order_acquire); }
     bool isReady() const { return state() == State::Ready; }
@@ -53,7 +59,7 @@ public:
     std::unique_ptr<RendererTexture> rendererTexture;
 
     // --- for the texture cache ---
-    Texture(std::string fileName, int width, int height);
+    Texture(std::string fileName, int width, int height, float contentScale = 1);
     void setPixels(std::vector<uint8_t> rgba);  // becomes Ready
     void setFailed();                           // becomes Failed, keeping its size
 
@@ -61,6 +67,7 @@ private:
     std::string fileName_;
     int width_ = 0;
     int height_ = 0;
+    float contentScale_ = 1;
     std::vector<uint8_t> pixels_;
     std::atomic<State> state_{State::Pending};
 };

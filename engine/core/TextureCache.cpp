@@ -90,6 +90,7 @@ struct Result {
 
 struct CacheState {
     std::string assetFolder = "assets";
+    std::string doubleFolder;  // "" for none
     int workerCount = -1;  // -1: pick on first use
     std::unordered_map<std::string, Texture*> textures;
 
@@ -170,6 +171,8 @@ TextureCache& TextureCache::instance() {
 
 void TextureCache::setAssetFolder(const std::string& folder) { state().assetFolder = folder; }
 const std::string& TextureCache::assetFolder() { return state().assetFolder; }
+void TextureCache::setDoubleResolutionFolder(const std::string& folder) { state().doubleFolder = folder; }
+const std::string& TextureCache::doubleResolutionFolder() { return state().doubleFolder; }
 
 void TextureCache::setWorkerCount(int workers) {
     CacheState& s = state();
@@ -190,8 +193,18 @@ Texture* TextureCache::addImage(const std::string& fileName) {
     };
     if (!isSafeName(fileName)) return fail("refused: a picture is named by its file name alone");
 
-    const std::string path = s.assetFolder + "/" + fileName;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::string path;
+    float contentScale = 1;
+    std::FILE* f = nullptr;
+    if (!s.doubleFolder.empty()) {
+        path = s.doubleFolder + "/" + fileName;
+        f = std::fopen(path.c_str(), "rb");
+        if (f) contentScale = 2;
+    }
+    if (!f) {
+        path = s.assetFolder + "/" + fileName;
+        f = std::fopen(path.c_str(), "rb");
+    }
     if (!f) return fail("picture is missing");
     unsigned char header[24];
     const size_t got = std::fread(header, 1, sizeof header, f);
@@ -205,7 +218,7 @@ Texture* TextureCache::addImage(const std::string& fileName) {
     if (w <= 0 || h <= 0) return fail("picture has no pixels");
     if (w > kMaxSide || h > kMaxSide) return fail("picture is larger than 8192 pixels on a side");
 
-    auto* t = new Texture(fileName, w, h);
+    auto* t = new Texture(fileName, w, h, contentScale);
     s.textures[fileName] = t;
     t->retain();  // held by the queue until decoded
     {

@@ -34,6 +34,12 @@ public:
     // Where pictures are read from.
     static void setAssetFolder(const std::string& folder);
     static const std::string& assetFolder();
+    // The double-resolution pack ("" for none, the default): a picture found
+    // there is read from it, at twice the pixels and the same content size;
+    // one that is not is read from the asset folder. Set before any picture
+    // is named.
+    static void setDoubleResolutionFolder(const std::string& folder);
+    static const std::string& doubleResolutionFolder();
 
     // Number of decoder threads (default: a small pool; 0 = decode on the main thread).
     static void setWorkerCount(int workers);

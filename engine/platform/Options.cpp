@@ -11,8 +11,8 @@ namespace eng {
 namespace {
 
 const char* kUsage =
-    "usage: dressup [--size WxH] [--origin X,Y] [--assets DIR] [--stats]\n"
-    "       dressup --headless --script FILE [--size WxH] [--origin X,Y] [--trace FILE] [--assets DIR]\n";
+    "usage: dressup [--size WxH] [--origin X,Y] [--assets DIR] [--pack 1|2] [--stats]\n"
+    "       dressup --headless --script FILE [--size WxH] [--origin X,Y] [--trace FILE] [--assets DIR] [--pack 1|2]\n";
 
 bool parsePair(const char* text, char separator, float& a, float& b) {
     char* end = nullptr;
@@ -54,12 +54,27 @@ OptionsResult parseOptions(int argc, const char* const* argv, PlatformOptions* o
         } else if (arg == "--script" && (v = value())) o.script = v;
         else if (arg == "--trace" && (v = value())) o.trace = v;
         else if (arg == "--assets" && (v = value())) o.assets = v;
+        else if (arg == "--pack" && (v = value())) {
+            const std::string pack = v;
+            if (pack != "1" && pack != "2") return exitWith(2, "dressup: --pack takes 1 or 2\n");
+            o.pack = pack == "1" ? 1 : 2;
+        }
         else if (arg == "--help" || arg == "-h") return exitWith(0, kUsage);
         else return exitWith(2, "dressup: unknown or incomplete option '" + arg + "'\n" + kUsage);
     }
     if (o.headless != !o.script.empty())
         return exitWith(2, std::string("dressup: --headless and --script go together\n") + kUsage);
     return {};
+}
+
+std::string doublePackFolder(const std::string& packFolder) {
+    std::string folder = packFolder;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder + "-2x";
+}
+
+bool wantsDoublePack(Size visibleSize) {
+    return visibleSize.width / 768 > 1.25f || visibleSize.height / 1024 > 1.25f;
 }
 
 std::string executableFolder() {

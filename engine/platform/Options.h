@@ -13,6 +13,7 @@ struct PlatformOptions {
     Size size{768, 1024};     // --size WxH: the visible size
     Vec2 origin;              // --origin X,Y: the visible origin
     std::string assets;       // --assets DIR: "" for the folder beside the executable
+    int pack = 0;             // --pack 1|2: the pictures' resolution; 0 picks by the visible size
     bool stats = false;       // --stats: the statistics display on
     bool headless = false;    // --headless
     std::string script;       // --script FILE
@@ -34,6 +35,12 @@ OptionsResult parseOptions(int argc, const char* const* argv, PlatformOptions* o
 
 // The usage lines.
 const char* optionsUsage();
+
+// The double-resolution pack beside a pack folder (DIR-2x), and whether a
+// visible size calls for it: pictures would be drawn more than 1.25 times
+// their design size on either axis.
+std::string doublePackFolder(const std::string& packFolder);
+bool wantsDoublePack(Size visibleSize);
 
 // The folder of the running executable ("." when it cannot be told).
 std::string executableFolder();

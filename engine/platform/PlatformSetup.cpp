@@ -1,5 +1,6 @@
 #include "PlatformSetup.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "core/Application.h"
@@ -15,7 +16,13 @@ void setUpSharedServices(const PlatformOptions& options, std::unique_ptr<SoundDe
     SceneManager* m = SceneManager::getInstance();
     m->setVisibleSize(options.size);
     m->setVisibleOrigin(options.origin);
-    TextureCache::setAssetFolder(options.assets.empty() ? executableFolder() + "/assets" : options.assets);
+    const std::string pack = options.assets.empty() ? executableFolder() + "/assets" : options.assets;
+    TextureCache::setAssetFolder(pack);
+    // Large screens draw from the double-resolution pack where there is one.
+    const bool doublePack = options.pack == 2 || (options.pack == 0 && wantsDoublePack(options.size));
+    const std::string twin = doublePackFolder(pack);
+    std::error_code ec;
+    TextureCache::setDoubleResolutionFolder(doublePack && std::filesystem::is_directory(twin, ec) ? twin : "");
     AudioPlayer::setDevice(std::move(device));
 }
 

@@ -29,6 +29,7 @@ protected:
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(assets);
         eng::TextureCache::setAssetFolder(assets.string());
+        eng::TextureCache::setDoubleResolutionFolder("");
     }
 
     void TearDown() override {

@@ -42,6 +42,8 @@ TEST(PlatformOptions, EachOptionIsReadOrRefusedWithItsStatus) {
         {{"--origin", "inf,0"}, 2, "--origin takes X,Y"},
         {{"--size"}, 2, "unknown or incomplete option '--size'"},
         {{"--jump"}, 2, "unknown or incomplete option '--jump'"},
+        {{"--pack", "2"}, -1, ""},
+        {{"--pack", "3"}, 2, "--pack takes 1 or 2"},
         {{"--headless"}, 2, "--headless and --script go together"},
         {{"--script", "s.txt"}, 2, "--headless and --script go together"},
     };
@@ -69,6 +71,17 @@ TEST(PlatformOptions, ValuesLandInTheirFieldsAndSizesAreWholePixels) {
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.script, "a b.txt");
     EXPECT_EQ(o.trace, "t");
+}
+
+TEST(PlatformOptions, LargeScreensCallForTheDoublePackBesideTheirPack) {
+    EXPECT_FALSE(wantsDoublePack({768, 1024}));
+    EXPECT_FALSE(wantsDoublePack({600, 1024}));
+    EXPECT_FALSE(wantsDoublePack({960, 1280}));  // exactly 1.25 times
+    EXPECT_TRUE(wantsDoublePack({1080, 1920}));
+    EXPECT_TRUE(wantsDoublePack({1536, 2048}));
+    EXPECT_TRUE(wantsDoublePack({1200, 1024}));
+    EXPECT_EQ(doublePackFolder("build/assets/"), "build/assets-2x");
+    EXPECT_EQ(doublePackFolder("pack"), "pack-2x");
 }
 
 class FrameDriverTest : public EngineFixture {

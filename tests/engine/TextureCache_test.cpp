@@ -40,6 +40,30 @@ TEST_F(TextureCacheTest, OneFileIsOneTexture) {
     EXPECT_EQ(TextureCache::instance().addImage("a.png"), TextureCache::instance().addImage("a.png"));
 }
 
+TEST_F(TextureCacheTest, ADoublePackPictureHasTwiceThePixelsAndTheSameContentSize) {
+    makePicture("both.png", 20, 10, 1, 2, 3);
+    makePicture("plain.png", 8, 6);
+    const std::filesystem::path twin = assets.string() + "-2x";
+    std::filesystem::create_directories(twin);
+    std::vector<uint8_t> px(40 * 20 * 4, 200);
+    ASSERT_TRUE(writeRgbaPng((twin / "both.png").string(), px.data(), 40, 20, 40 * 4));
+    TextureCache::setDoubleResolutionFolder(twin.string());
+
+    Sprite* both = Sprite::create("both.png");
+    Sprite* plain = Sprite::create("plain.png");
+    both->setPosition(100, 100);
+    both->setScale(1.5f);
+    TextureCache::instance().waitUntilDecoded();
+    EXPECT_EQ(both->getTexture()->pixelsWide(), 40);
+    EXPECT_EQ(both->getTexture()->pixels()[0], 200);  // read from the double pack
+    EXPECT_EQ(both->getContentSize(), Size(20, 10));
+    EXPECT_EQ(both->getBoundingBox(), Rect(85, 92.5f, 30, 15));
+    // Missing from the double pack: the ordinary picture, at its own size.
+    EXPECT_EQ(plain->getTexture()->contentScale(), 1);
+    EXPECT_EQ(plain->getContentSize(), Size(8, 6));
+    std::filesystem::remove_all(twin);
+}
+
 struct BrokenPicture {
     const char* name;
     std::string bytes;  // written as the file; "-" for no file at all
