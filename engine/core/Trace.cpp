@@ -86,14 +86,13 @@ void Trace::setSink(std::FILE* file) { state().sink = file; }
 
 void Trace::record(const char* kind, const char* call, std::vector<TraceValue> args) {
     TraceState& s = state();
-    if (!s.enabled) return;
+    if (!s.enabled && !s.sink) return;
     TraceRecord r{SceneManager::frameNumber(), kind, call, std::move(args)};
     if (s.sink) {
         std::fputs(r.toJson().c_str(), s.sink);
         std::fputc('\n', s.sink);
-        std::fflush(s.sink);
     }
-    s.records.push_back(std::move(r));
+    if (s.enabled) s.records.push_back(std::move(r));
 }
 
 const std::vector<TraceRecord>& Trace::records() { return state().records; }

@@ -2,10 +2,11 @@
 //
 // Every audio-player call, activity call, scene change and log line is
 // recorded here, tagged with the frame in which it happened (0 during
-// launch). Tests read the records in memory; `--trace FILE` writes them as
-// one JSON object a line:
+// launch). Tests keep the records in memory and read them; `--trace FILE`
+// streams them to the file as they are made, one JSON object a line, and
+// keeps none:
 //   {"frame": N, "kind": "audio"|"activity"|"scene"|"log", "call": ..., "args": [...]}
-// Recording is off unless enabled, so a long desktop session keeps nothing.
+// With neither, nothing is recorded, so a long session holds nothing.
 #pragma once
 
 #include <cstdio>
@@ -30,9 +31,11 @@ struct TraceRecord {
 
 class Trace {
 public:
+    // Keeps every record in memory, for records() (off at first).
     static void setEnabled(bool on);
     static bool enabled();
-    // Also write each record to this file as it is made (null: none).
+    // Writes each record to this file as it is made, through the file's
+    // buffer (null: none). The caller flushes and closes it.
     static void setSink(std::FILE* file);
 
     static void record(const char* kind, const char* call, std::vector<TraceValue> args = {});

@@ -155,7 +155,7 @@ int runPlatformMain(int argc, char** argv, NativeEntryPoint entry) {
     }
     std::string error;
     if (o.headless) {
-        HeadlessPlatform platform(o);
+        HeadlessPlatform platform(o, /*keepTrace=*/false);
         if (!platform.launch(entry, &error)) {
             std::fprintf(stderr, "dressup: %s\n", error.c_str());
             return 1;

@@ -21,11 +21,12 @@
 
 namespace eng {
 
-HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options) : options_(options) {
-    Trace::setEnabled(true);
+HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options, bool keepTrace) : options_(options) {
+    Trace::setEnabled(keepTrace);
     Trace::clear();
     if (!options.trace.empty()) {
         traceFile_ = std::fopen(options.trace.c_str(), "w");
+        if (traceFile_) std::setvbuf(traceFile_, nullptr, _IOFBF, 1 << 16);
         Trace::setSink(traceFile_);
     }
     ParticleSystem::setRandomSeed(1);

@@ -22,7 +22,9 @@ class SdlRenderer;
 
 class HeadlessPlatform {
 public:
-    explicit HeadlessPlatform(const PlatformOptions& options);
+    // `keepTrace`: every trace record is also kept in memory (for tests);
+    // a script run keeps none, streaming them to --trace only.
+    explicit HeadlessPlatform(const PlatformOptions& options, bool keepTrace = true);
     ~HeadlessPlatform();
     HeadlessPlatform(const HeadlessPlatform&) = delete;
     HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
