@@ -1,5 +1,5 @@
 // The generated asset pack: the check tool's verdicts, the generator's
-// determinism, the layout rules that pixel sizes must keep (hit areas that do
+// determinism, the double-resolution pack's sizes and drawing, the layout rules that pixel sizes must keep (hit areas that do
 // not overlap, panels that hold their buttons, thumbnails that fit the
 // slots), the finish burst's finite life and the sounds' clean ends.
 #include <gtest/gtest.h>
@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kPack = ASSET_PACK_DIR;
+const fs::path kPack2x = ASSET_PACK_2X_DIR;
 
 std::string readAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -42,8 +43,8 @@ struct Picture {
   std::vector<unsigned char> rgba;
 };
 
-Picture load(const std::string& name) {
-  std::string bytes = readAll(kPack / name);
+Picture load(const std::string& name, const fs::path& pack = kPack) {
+  std::string bytes = readAll(pack / name);
   Picture p;
   spng_ctx* ctx = spng_ctx_new(0);
   spng_set_png_buffer(ctx, bytes.data(), bytes.size());
@@ -89,13 +90,41 @@ Rect placed(const std::string& name, double x, double y) {
 
 }  // namespace
 
-TEST(AssetCheck, ReportsNothingMissingInTheBuiltPackAndPrintsItsTotals) {
+TEST(AssetCheck, ReportsNothingMissingInTheBuiltPacksAndPrintsTheirTotals) {
   std::string out;
-  int rc = run(std::string(ASSETCHECK_EXE) + " --pack " + kPack.string() + " --expect " DESIGNED_NAMES, &out);
+  int rc = run(std::string(ASSETCHECK_EXE) + " --pack " + kPack.string() + " --double " + kPack2x.string() +
+                   " --expect " DESIGNED_NAMES,
+               &out);
   EXPECT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("missing 0, undecodable 0"), std::string::npos) << out;
-  EXPECT_NE(out.find("totals: files "), std::string::npos) << out;
+  EXPECT_NE(out.find("\ntotals: files "), std::string::npos) << out;
   EXPECT_NE(out.find("decoded picture bytes "), std::string::npos) << out;
+  EXPECT_NE(out.find("double missing 0, wrong size 0, undecodable 0, not in the pack 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("double totals: files "), std::string::npos) << out;
+}
+
+TEST(AssetCheck, NamesMissingMisSizedBrokenAndStrayDoublePicturesAndFails) {
+  fs::path pack = freshDir("broken-pack-2x");
+  for (auto& e : fs::directory_iterator(kPack2x)) fs::copy_file(e.path(), pack / e.path().filename());
+  fs::remove(pack / "none.png");
+  fs::copy_file(kPack / "bg.png", pack / "bg.png", fs::copy_options::overwrite_existing);  // the 1x picture
+  {
+    std::string bytes = readAll(kPack2x / "dress_003.png");
+    std::ofstream(pack / "dress_003.png", std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size() / 2));
+  }
+  fs::copy_file(kPack / "click.mp3", pack / "click.mp3");  // sounds belong to the pack only
+  std::string out;
+  int rc = run(std::string(ASSETCHECK_EXE) + " --pack " + kPack.string() + " --double " + pack.string() +
+                   " --expect " DESIGNED_NAMES,
+               &out);
+  EXPECT_EQ(rc, 1) << out;
+  for (const char* line : {"double missing: none.png", "double wrong size: bg.png: 768x1024, the pack's is 768x1024",
+                           "double undecodable: dress_003.png", "double not in the pack: click.mp3",
+                           "double missing 1, wrong size 1, undecodable 1, not in the pack 1"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  // The pack itself is still reported sound.
+  EXPECT_NE(out.find("\nmissing 0, undecodable 0"), std::string::npos) << out;
+  fs::remove_all(pack);
 }
 
 TEST(AssetCheck, NamesMissingAndBrokenFilesAndFails) {
@@ -151,6 +180,63 @@ TEST(AssetGenerator, MakesTheSameBytesEveryTimeAndLeavesUnchangedFilesAlone) {
   EXPECT_EQ(fs::last_write_time(a / "bg.png"), stamp);
   fs::remove_all(a);
   fs::remove_all(b);
+}
+
+TEST(DoublePack, HoldsEveryPictureOfThePackAtExactlyTwiceItsWidthAndHeight) {
+  size_t pictures = 0;
+  for (auto& e : fs::directory_iterator(kPack)) {
+    std::string name = e.path().filename().string();
+    if (e.path().extension() != ".png") {
+      EXPECT_FALSE(fs::exists(kPack2x / name)) << name << " is not a picture";
+      continue;
+    }
+    ++pictures;
+    Picture one = load(name), two = load(name, kPack2x);
+    ASSERT_GT(one.w, 0) << name;
+    EXPECT_EQ(two.w, 2 * one.w) << name;
+    EXPECT_EQ(two.h, 2 * one.h) << name;
+  }
+  EXPECT_GT(pictures, 300u);
+}
+
+TEST(DoublePack, DrawsTheSamePicturesInFinerPixelsRatherThanBlownUp) {
+  for (const char* name : {"bg.png", "title.png", "sel_01.png", "dress_thumb_001.png", "lip_001.png", "box2.png"}) {
+    Picture one = load(name), two = load(name, kPack2x);
+    ASSERT_EQ(two.w, 2 * one.w) << name;
+    ASSERT_EQ(two.h, 2 * one.h) << name;
+    // Averaged over each 2x2 block it is the same drawing...
+    double diff = 0;
+    size_t blocks = 0, detailed = 0;
+    for (int y = 0; y < one.h; ++y)
+      for (int x = 0; x < one.w; ++x) {
+        bool uniform = true;
+        for (int c = 0; c < 4; ++c) {
+          auto at = [&](int dx, int dy) { return int(two.rgba[(size_t(2 * y + dy) * size_t(two.w) + size_t(2 * x + dx)) * 4 + size_t(c)]); };
+          int a = at(0, 0), b = at(1, 0), d = at(0, 1), e = at(1, 1);
+          diff += std::abs((a + b + d + e) / 4.0 - one.rgba[(size_t(y) * size_t(one.w) + size_t(x)) * 4 + size_t(c)]);
+          uniform = uniform && std::max({std::abs(a - b), std::abs(a - d), std::abs(a - e)}) <= 2;
+        }
+        ++blocks;
+        detailed += !uniform;
+      }
+    EXPECT_LT(diff / (blocks * 4.0), 4.0) << name << " differs from its 1x picture";
+    // ...and edges fall inside blocks, which a picture scaled up by pixel
+    // doubling never shows.
+    EXPECT_GT(detailed, blocks / 200) << name << " looks like its 1x picture blown up";
+  }
+}
+
+TEST(AssetGenerator, DrawsTheDoublePackTheSameEveryTime) {
+  fs::path a = freshDir("gen-2x");
+  std::string out, only;
+  for (const char* n : {"bg.png", "sel_02.png", "hair_thumb_004.png", "weddingheart.png", "click.mp3"})
+    only += std::string(" --only ") + n;
+  ASSERT_EQ(run(std::string(ASSETGEN_EXE) + " --sources " ASSET_SOURCE_DIR " --scale 2 --jobs 1 --out " + a.string() + only, &out), 0)
+      << out;
+  for (const char* n : {"bg.png", "sel_02.png", "hair_thumb_004.png", "weddingheart.png"})
+    EXPECT_EQ(readAll(a / n), readAll(kPack2x / n)) << n;
+  EXPECT_FALSE(fs::exists(a / "click.mp3")) << "a sound in the double pack";
+  fs::remove_all(a);
 }
 
 TEST(AssetLayout, ThumbnailsFitTheSideBarSlots) {

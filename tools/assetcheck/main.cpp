@@ -1,7 +1,7 @@
 // assetcheck: is every file that the game names in the asset pack, and does
 // it decode?
 //
-//   assetcheck --pack DIR [--game DIR] [--expect FILE] [--list]
+//   assetcheck --pack DIR [--double DIR] [--game DIR] [--expect FILE] [--list]
 //
 // The names come from two places: the item catalogue, linked in, which gives
 // every numbered family exactly (thumbnails, item pictures, built pictures,
@@ -16,8 +16,11 @@
 // sounds are loaded with SDL2_mixer both as an effect and as music; particle
 // descriptions must be a property list with a dictionary.
 //
-// Prints what is missing or does not decode, then the pack's totals, and
-// exits with 1 if anything was missing or undecodable, 2 on bad usage.
+// --double names the double-resolution pack: it must hold every picture of
+// the pack, exactly twice its width and height, decodable, and nothing else.
+//
+// Prints what is missing or does not decode, then the pack's totals (and the
+// double pack's), and exits with 1 if anything was wrong, 2 on bad usage.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <pugixml.hpp>
@@ -170,7 +173,8 @@ struct Result {
   std::vector<std::string> missing, undecodable;
 };
 
-bool decodePng(const std::string& bytes, size_t& decoded, std::string& why) {
+bool decodePng(const std::string& bytes, size_t& decoded, std::string& why, unsigned* width = nullptr,
+               unsigned* height = nullptr) {
   spng_ctx* ctx = spng_ctx_new(0);
   if (!ctx) {
     why = "out of memory";
@@ -178,7 +182,9 @@ bool decodePng(const std::string& bytes, size_t& decoded, std::string& why) {
   }
   spng_set_png_buffer(ctx, bytes.data(), bytes.size());
   size_t size = 0;
-  int rc = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
+  spng_ihdr ihdr{};
+  int rc = spng_get_ihdr(ctx, &ihdr);
+  if (rc == 0) rc = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
   std::vector<unsigned char> out;
   if (rc == 0) {
     out.resize(size);
@@ -190,7 +196,50 @@ bool decodePng(const std::string& bytes, size_t& decoded, std::string& why) {
     return false;
   }
   decoded = size;
+  if (width) *width = ihdr.width;
+  if (height) *height = ihdr.height;
   return true;
+}
+
+// The double-resolution pack against the pack: the same pictures, each
+// decoding at exactly twice the size, and nothing more.
+struct DoubleResult {
+  std::vector<std::string> missing, wrongSize, undecodable, extra;
+  size_t files = 0, bytes = 0, pictureBytes = 0;
+  bool ok() const { return missing.empty() && wrongSize.empty() && undecodable.empty() && extra.empty(); }
+};
+
+DoubleResult checkDouble(const fs::path& pack, const fs::path& dbl) {
+  DoubleResult r;
+  std::set<std::string> pictures, doubles;
+  for (auto& e : fs::directory_iterator(pack))
+    if (e.is_regular_file() && e.path().extension() == ".png") pictures.insert(e.path().filename().string());
+  for (auto& e : fs::directory_iterator(dbl))
+    if (e.is_regular_file()) doubles.insert(e.path().filename().string());
+  for (auto& f : doubles) {
+    fs::path p = dbl / f;
+    ++r.files;
+    r.bytes += fs::file_size(p);
+    if (!pictures.count(f)) {
+      r.extra.push_back(f);
+      continue;
+    }
+    size_t decoded = 0, small = 0;
+    unsigned w = 0, h = 0, w1 = 0, h1 = 0;
+    std::string why;
+    if (!decodePng(readAll(p), decoded, why, &w, &h)) {
+      r.undecodable.push_back(f + ": " + why);
+      continue;
+    }
+    r.pictureBytes += decoded;
+    if (!decodePng(readAll(pack / f), small, why, &w1, &h1)) continue;  // reported with the pack
+    if (w != 2 * w1 || h != 2 * h1)
+      r.wrongSize.push_back(f + ": " + std::to_string(w) + "x" + std::to_string(h) + ", the pack's is " +
+                            std::to_string(w1) + "x" + std::to_string(h1));
+  }
+  for (auto& f : pictures)
+    if (!doubles.count(f)) r.missing.push_back(f);
+  return r;
 }
 
 bool decodeSound(const fs::path& p, std::string& why) {
@@ -232,24 +281,29 @@ bool decodePlist(const std::string& bytes, std::string& texture, std::string& wh
 }
 
 int usage() {
-  std::cerr << "usage: assetcheck --pack DIR [--game DIR] [--expect FILE] [--list]\n";
+  std::cerr << "usage: assetcheck --pack DIR [--double DIR] [--game DIR] [--expect FILE] [--list]\n";
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string pack, game = GAME_SOURCE_DIR, expect;
+  std::string pack, dbl, game = GAME_SOURCE_DIR, expect;
   bool list = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--pack" && i + 1 < argc) pack = argv[++i];
+    else if (a == "--double" && i + 1 < argc) dbl = argv[++i];
     else if (a == "--game" && i + 1 < argc) game = argv[++i];
     else if (a == "--expect" && i + 1 < argc) expect = argv[++i];
     else if (a == "--list") list = true;
     else return usage();
   }
   if (pack.empty() || !fs::is_directory(pack)) return usage();
+  if (!dbl.empty() && !fs::is_directory(dbl)) {
+    std::cerr << "assetcheck: no double-resolution pack at " << dbl << "\n";
+    return 1;
+  }
 
   Names names;
   size_t fromCatalogue = 0;
@@ -345,7 +399,20 @@ int main(int argc, char** argv) {
   std::cout << "missing " << r.missing.size() << ", undecodable " << r.undecodable.size() << "\n";
   std::cout << "totals: files " << files << ", bytes on disk " << bytes << ", decoded picture bytes " << pictureBytes
             << "\n";
+  bool ok = r.missing.empty() && r.undecodable.empty();
+  if (!dbl.empty()) {
+    DoubleResult d = checkDouble(pack, dbl);
+    for (auto& m : d.missing) std::cout << "double missing: " << m << "\n";
+    for (auto& m : d.wrongSize) std::cout << "double wrong size: " << m << "\n";
+    for (auto& m : d.undecodable) std::cout << "double undecodable: " << m << "\n";
+    for (auto& m : d.extra) std::cout << "double not in the pack: " << m << "\n";
+    std::cout << "double missing " << d.missing.size() << ", wrong size " << d.wrongSize.size() << ", undecodable "
+              << d.undecodable.size() << ", not in the pack " << d.extra.size() << "\n";
+    std::cout << "double totals: files " << d.files << ", bytes on disk " << d.bytes << ", decoded picture bytes "
+              << d.pictureBytes << "\n";
+    ok = ok && d.ok();
+  }
   if (audio) Mix_CloseAudio();
   SDL_Quit();
-  return r.missing.empty() && r.undecodable.empty() ? 0 : 1;
+  return ok ? 0 : 1;
 }

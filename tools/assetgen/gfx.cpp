@@ -43,19 +43,25 @@ Image encode(cairo_surface_t* s) {
   return img;
 }
 
-// The design-to-picture matrix: x' = x - left, y' = top - y.
-void design_matrix(cairo_t* cr, double left, double top) {
+// The design-to-picture matrix: x' = k (x - left), y' = k (top - y).
+void design_matrix(cairo_t* cr, double left, double top, double k = 1) {
   cairo_matrix_t m;
-  cairo_matrix_init(&m, 1, 0, 0, -1, -left, top);
+  cairo_matrix_init(&m, k, 0, 0, -k, -left * k, top * k);
   cairo_set_matrix(cr, &m);
 }
 
+thread_local int scale_ = 1;
+
 }  // namespace
 
+void set_render_scale(int scale) { scale_ = std::max(1, scale); }
+int render_scale() { return scale_; }
+
 Image render_rect(double left, double top, int w, int h, const Draw& draw) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
+  const int k = scale_;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1) * k, std::max(h, 1) * k);
   cairo_t* cr = cairo_create(s);
-  design_matrix(cr, left, top);
+  design_matrix(cr, left, top, k);
   draw(cr);
   cairo_destroy(cr);
   Image img = encode(s);

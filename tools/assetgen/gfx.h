@@ -41,6 +41,12 @@ struct Image {
   std::vector<uint8_t> png;  // encoded bytes
 };
 
+// Pictures come out `scale` times their design size in pixels, drawn from the
+// same vectors (the double-resolution pack uses 2); a per-thread setting, 1
+// unless changed. Sizes and positions below stay in design units.
+void set_render_scale(int scale);
+int render_scale();
+
 // Renders `draw` (design coordinates) into the design rectangle whose
 // top-left corner is (left, top) and size is w x h.
 Image render_rect(double left, double top, int w, int h, const Draw& draw);

@@ -1,11 +1,13 @@
 // assetgen: makes the game's asset pack from the text sources in assets/.
 //
-//   assetgen --sources DIR --out DIR [--stamp FILE] [--jobs N] [--only NAME]...
+//   assetgen --sources DIR --out DIR [--scale N] [--stamp FILE] [--jobs N] [--only NAME]...
 //   assetgen --preview OUTDIR --out PACKDIR   (composes screens from a pack)
 //
-// Every file is rebuilt on each run (a full run takes seconds); files in the
-// output folder that the pack no longer holds are removed, so the folder is
-// exactly the pack.
+// Every file is rebuilt on each run (a full run takes seconds) and written
+// only when its bytes change; files in the output folder that the pack no
+// longer holds are removed, so the folder is exactly the pack. With --scale N
+// the pack holds the pictures only, each drawn N times its design size from
+// the same vectors (the double-resolution pack is --scale 2).
 #include "pack.h"
 #include "preview.h"
 
@@ -104,7 +106,7 @@ bool write_if_changed(const fs::path& path, const std::vector<uint8_t>& bytes) {
 }
 
 int usage() {
-  std::cerr << "usage: assetgen --sources DIR --out DIR [--stamp FILE] [--jobs N] [--only NAME]...\n"
+  std::cerr << "usage: assetgen --sources DIR --out DIR [--scale N] [--stamp FILE] [--jobs N] [--only NAME]...\n"
                "       assetgen --preview OUTDIR --out PACKDIR\n";
   return 2;
 }
@@ -114,6 +116,7 @@ int usage() {
 int main(int argc, char** argv) {
   std::string sources, out, stamp, preview;
   std::set<std::string> only;
+  int scale = 1;
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -123,7 +126,10 @@ int main(int argc, char** argv) {
     else if (a == "--stamp") stamp = value();
     else if (a == "--preview") preview = value();
     else if (a == "--only") only.insert(value());
-    else if (a == "--jobs") threads = unsigned(std::max(1, std::atoi(value().c_str())));
+    else if (a == "--scale") {
+      scale = std::atoi(value().c_str());
+      if (scale < 1 || scale > 4) return usage();
+    } else if (a == "--jobs") threads = unsigned(std::max(1, std::atoi(value().c_str())));
     else return usage();
   }
   if (!preview.empty()) {
@@ -146,6 +152,10 @@ int main(int argc, char** argv) {
   add_wear_jobs(jobs);
   add_sound_jobs(jobs);
   add_particle_jobs(jobs);
+  if (scale != 1) {
+    // Sounds and descriptions have no resolution: they live in the 1x pack only.
+    std::erase_if(jobs, [](const Job& j) { return !j.name.ends_with(".png"); });
+  }
 
   std::set<std::string> names;
   for (auto& j : jobs)
@@ -159,6 +169,7 @@ int main(int argc, char** argv) {
   std::atomic<bool> failed{false};
   std::mutex log;
   auto worker = [&] {
+    set_render_scale(scale);
     for (size_t i; (i = next++) < jobs.size();) {
       const Job& j = jobs[i];
       if (!only.empty() && !only.count(j.name)) continue;
