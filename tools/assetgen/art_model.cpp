@@ -3,13 +3,14 @@
 #include "art.h"
 #include "model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace assetgen {
 
-Head closeup_head() { return {374, 778, 541, 351, 460, 398, 283, 34, 112, 1.35}; }
-Head standing_head() { return {395, 994, 850, 783, 820, 803, 748, 34, 705, 0.85}; }
+Head closeup_head() { return {374, 716, 529, 353, 452, 401, 288, 46, 87, 1.15, 600, 252, {128, 212}}; }
+Head standing_head() { return {395, 966, 838, 785, 812, 806, 757, 31, 712, 1.0, 881, 730, {44, 700}}; }
 
 namespace {
 
@@ -21,22 +22,27 @@ std::string numbered(const char* prefix, size_t n, bool padded) {
   return buf;
 }
 
+// A round doll's face: widest at the cheekbones, still full at the ear
+// lobes, then a soft round chin. Heights follow the head's own features, so
+// the close-up's longer lower face keeps the same shape.
 void outline_points(const Head& h, std::vector<Pt>& pts) {
-  double U = h.top - h.eye, D = h.eye - h.chin, w = kFace.hw;
-  const double right[][2] = {{0.62, 0.87}, {0.93, 0.50}, {1.0, 0.05}, {0.97, -0.33}, {0.84, -0.64}, {0.47, -0.93}};
-  auto at = [&](double fx, double fy) -> Pt { return {h.cx + fx * w, fy >= 0 ? h.eye + fy * U : h.eye + fy * D}; };
+  double U = h.top - h.eye, w = kFace.hw, E = h.ear - h.chin;
+  std::vector<Pt> right{{0.70 * w, h.eye + 0.88 * U},       {0.96 * w, h.eye + 0.48 * U},
+                        {1.0 * w, h.eye + 0.02 * U},        {0.985 * w, h.ear + 0.35 * (h.eye - h.ear)},
+                        {0.93 * w, h.ear - 0.05 * E},       {0.80 * w, h.chin + 0.5 * E},
+                        {0.56 * w, h.chin + 0.18 * E},      {0.28 * w, h.chin + 0.03 * E}};
   pts.push_back({h.cx, h.top});
-  for (auto& p : right) pts.push_back(at(p[0], p[1]));
+  for (auto& p : right) pts.push_back({h.cx + p.x, p.y});
   pts.push_back({h.cx, h.chin});
-  for (int i = 5; i >= 0; --i) pts.push_back(at(-right[i][0], right[i][1]));
+  for (int i = int(right.size()) - 1; i >= 0; --i) pts.push_back({h.cx - right[size_t(i)].x, right[size_t(i)].y});
 }
 
 // The hairline: the top edge of the part of the face that hair leaves open.
 std::vector<Pt> hairline(const Head& h) {
   double U = h.top - h.eye, w = kFace.hw;
-  return {{h.cx - 1.3 * w, h.eye - 0.1 * U}, {h.cx - 0.96 * w, h.eye + 0.02 * U}, {h.cx - 0.8 * w, h.eye + 0.36 * U},
-          {h.cx - 0.4 * w, h.eye + 0.54 * U}, {h.cx, h.eye + 0.57 * U},         {h.cx + 0.4 * w, h.eye + 0.54 * U},
-          {h.cx + 0.8 * w, h.eye + 0.36 * U}, {h.cx + 0.96 * w, h.eye + 0.02 * U}, {h.cx + 1.3 * w, h.eye - 0.1 * U}};
+  return {{h.cx - 1.3 * w, h.eye - 0.1 * U}, {h.cx - 0.96 * w, h.eye + 0.02 * U}, {h.cx - 0.8 * w, h.eye + 0.40 * U},
+          {h.cx - 0.4 * w, h.eye + 0.60 * U}, {h.cx, h.eye + 0.63 * U},         {h.cx + 0.4 * w, h.eye + 0.60 * U},
+          {h.cx + 0.8 * w, h.eye + 0.40 * U}, {h.cx + 0.96 * w, h.eye + 0.02 * U}, {h.cx + 1.3 * w, h.eye - 0.1 * U}};
 }
 
 void lips_shape(cairo_t* cr, double x, double y, double w, double h) {
@@ -51,19 +57,47 @@ void lips_shape(cairo_t* cr, double x, double y, double w, double h) {
   cairo_close_path(cr);
 }
 
-void upper_lid(cairo_t* cr, double x, double y, int side) {
+// The upper lid of the shared eye: a high arch from the inner corner to a
+// lifted outer corner. Its control points, for lid_point.
+struct LidCurve {
+  Pt p0, p1, p2, p3;
+};
+LidCurve lid_curve(double x, double y, int side) {
   const auto& f = kFace;
   double w = f.eye_w, h = f.eye_h;
-  cairo_move_to(cr, x - side * w / 2, y - 1);
-  cairo_curve_to(cr, x - side * w * 0.25, y + h * 0.78, x + side * w * 0.28, y + h * 0.72, x + side * w / 2, y + 3);
+  return {{x - side * w / 2, y - 2},
+          {x - side * w * 0.30, y + h * 0.66},
+          {x + side * w * 0.24, y + h * 0.70},
+          {x + side * w / 2, y + h * 0.14}};
+}
+
+void upper_lid(cairo_t* cr, double x, double y, int side) {
+  LidCurve c = lid_curve(x, y, side);
+  cairo_move_to(cr, c.p0.x, c.p0.y);
+  cairo_curve_to(cr, c.p1.x, c.p1.y, c.p2.x, c.p2.y, c.p3.x, c.p3.y);
 }
 
 Pt lid_point(double x, double y, int side, double t) {
   // A point of the upper lid's Bézier at t (0 inner corner, 1 outer corner).
+  LidCurve c = lid_curve(x, y, side);
+  double u = 1 - t;
+  return {u * u * u * c.p0.x + 3 * u * u * t * c.p1.x + 3 * u * t * t * c.p2.x + t * t * t * c.p3.x,
+          u * u * u * c.p0.y + 3 * u * u * t * c.p1.y + 3 * u * t * t * c.p2.y + t * t * t * c.p3.y};
+}
+
+// The lower lid, from the outer corner back to the inner one.
+void lower_lid_to(cairo_t* cr, double x, double y, int side) {
   const auto& f = kFace;
   double w = f.eye_w, h = f.eye_h;
-  Pt p0{x - side * w / 2, y - 1}, p1{x - side * w * 0.25, y + h * 0.78}, p2{x + side * w * 0.28, y + h * 0.72},
-      p3{x + side * w / 2, y + 3};
+  cairo_curve_to(cr, x + side * w * 0.30, y - h * 0.56, x - side * w * 0.30, y - h * 0.56, x - side * w / 2, y - 2);
+}
+
+// A point of the lower lid at t (0 outer corner, 1 inner corner).
+Pt lower_lid_point(double x, double y, int side, double t) {
+  const auto& f = kFace;
+  double w = f.eye_w, h = f.eye_h;
+  Pt p0{x + side * w / 2, y + h * 0.14}, p1{x + side * w * 0.30, y - h * 0.56}, p2{x - side * w * 0.30, y - h * 0.56},
+      p3{x - side * w / 2, y - 2};
   double u = 1 - t;
   return {u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
           u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y};
@@ -110,6 +144,58 @@ void gem(cairo_t* cr, double x, double y, double r, Col c) {
   cairo_fill(cr);
 }
 
+// The iris of the shared eye, in colour `col` with a darker rim, a deep
+// upper shade, the pupil and two glints: the doll's big shining eyes.
+void iris(cairo_t* cr, double x, double y, Col col, Col rim) {
+  const auto& f = kFace;
+  double r = f.iris_r;
+  ellipse(cr, x, y, r, r);
+  fill_rgrad(cr, x, y - r * 0.35, r * 1.1, lighter(col, 0.45), col, true);
+  set(cr, rim);
+  cairo_set_line_width(cr, 1.8);
+  cairo_stroke(cr);
+  ellipse(cr, x, y + r * 0.45, r * 0.95, r * 0.6);
+  set(cr, alpha(darker(rim, 0.2), 0.35));
+  cairo_fill(cr);
+  ellipse(cr, x, y, r * 0.42, r * 0.42);
+  set(cr, hex("#1a0e12"));
+  cairo_fill(cr);
+}
+
+void eye_glints(cairo_t* cr, double x, double y, int side) {
+  const auto& f = kFace;
+  ellipse(cr, x - side * f.iris_r * 0.32, y + f.iris_r * 0.36, f.iris_r * 0.30, f.iris_r * 0.26);
+  set(cr, {1, 1, 1, 0.95});
+  cairo_fill(cr);
+  ellipse(cr, x + side * f.iris_r * 0.38, y - f.iris_r * 0.40, f.iris_r * 0.13, f.iris_r * 0.13);
+  set(cr, {1, 1, 1, 0.8});
+  cairo_fill(cr);
+}
+
+// The lid's shade over the top of the eye and the upper lid's dark line,
+// drawn by the bare head and again over every lens so the lid stays on top.
+void lid_line(cairo_t* cr, double x, double y, int side, double d) {
+  cairo_save(cr);
+  eye_shape(cr, x, y, side);
+  cairo_clip(cr);
+  upper_lid(cr, x, y, side);
+  set(cr, {0.35, 0.15, 0.2, 0.16});
+  cairo_set_line_width(cr, 12);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  upper_lid(cr, x, y, side);
+  set(cr, hex("#3a2228"));
+  cairo_set_line_width(cr, 3.4 * d);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke(cr);
+  // A little lift at the outer corner.
+  Pt o = lid_point(x, y, side, 1);
+  cairo_move_to(cr, o.x - side * 7, o.y - 1.5);
+  cairo_curve_to(cr, o.x - side * 2, o.y - 0.5, o.x + side * 2, o.y + 1, o.x + side * 5, o.y + 3);
+  cairo_set_line_width(cr, 2.4 * d);
+  cairo_stroke(cr);
+}
+
 }  // namespace
 
 void face_outline(cairo_t* cr, const Head& h) {
@@ -128,10 +214,8 @@ void face_window(cairo_t* cr, const Head& h) {
 }
 
 void eye_shape(cairo_t* cr, double x, double y, int side) {
-  const auto& f = kFace;
-  double w = f.eye_w, h = f.eye_h;
   upper_lid(cr, x, y, side);
-  cairo_curve_to(cr, x + side * w * 0.25, y - h * 0.55, x - side * w * 0.25, y - h * 0.55, x - side * w / 2, y - 1);
+  lower_lid_to(cr, x, y, side);
   cairo_close_path(cr);
 }
 
@@ -139,40 +223,69 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
   const auto& f = kFace;
   Col shade = mix(skin, hex("#e8a890"), 0.55), line = mix(skin, hex("#9a5a4a"), 0.7);
   double d = h.detail;
-  // Neck, from under the chin to a little below its base, where it runs
-  // into the shoulders: only its sides are drawn, down to the base, so that
-  // no edge shows across the chest.
-  const double neck_top = h.chin + (h.eye - h.chin) * 0.3, flare = 1.08;
-  auto side_at = [&](double y) { return h.neck_hw * (1 + (flare - 1) * (neck_top - y) / (neck_top - h.neck_base + 10)); };
-  cairo_move_to(cr, h.cx - h.neck_hw, neck_top);
-  cairo_line_to(cr, h.cx - h.neck_hw * flare, h.neck_base - 10);
-  cairo_line_to(cr, h.cx + h.neck_hw * flare, h.neck_base - 10);
-  cairo_line_to(cr, h.cx + h.neck_hw, neck_top);
-  cairo_close_path(cr);
-  set(cr, skin);
-  cairo_fill(cr);
-  for (int side : {-1, 1}) {
+  // Neck: a column under the chin that widens smoothly into the shoulders
+  // below h.neck_flare; only its sides are outlined, so no edge crosses the
+  // chest.
+  const double neck_top = h.chin + (h.eye - h.chin) * 0.3;
+  const double spread = h.flare_end.x - h.neck_hw, base = h.flare_end.y;
+  auto neck_side = [&](int side) {
     cairo_move_to(cr, h.cx + side * h.neck_hw, neck_top);
-    cairo_line_to(cr, h.cx + side * side_at(h.neck_base), h.neck_base);
+    cairo_line_to(cr, h.cx + side * h.neck_hw, h.neck_flare);
+    cairo_curve_to(cr, h.cx + side * h.neck_hw, h.neck_flare - (h.neck_flare - base) * 0.6,
+                   h.cx + side * (h.neck_hw + spread * 0.4), base + 4, h.cx + side * (h.neck_hw + spread), base);
+  };
+  neck_side(-1);
+  cairo_line_to(cr, h.cx + h.neck_hw + spread, base);
+  cairo_line_to(cr, h.cx + h.neck_hw + spread, base);
+  {
+    // Back up the right side.
+    cairo_curve_to(cr, h.cx + h.neck_hw + spread * 0.4, base + 4, h.cx + h.neck_hw,
+                   h.neck_flare - (h.neck_flare - base) * 0.6, h.cx + h.neck_hw, h.neck_flare);
+    cairo_line_to(cr, h.cx + h.neck_hw, neck_top);
+    cairo_close_path(cr);
   }
-  set(cr, alpha(line, 0.5));
+  fill_vgrad(cr, h.chin, darker(skin, 0.04), base, skin);
+  for (int side : {-1, 1}) neck_side(side);
+  set(cr, alpha(line, 0.45));
   cairo_set_line_width(cr, 1.5 * d);
   cairo_stroke(cr);
-  ellipse(cr, h.cx, h.chin - 4 * d, h.neck_hw * 1.02, 10 * d);
-  set(cr, alpha(shade, 0.7));
+  // The chin's shadow on the neck.
+  ellipse(cr, h.cx, h.chin - 3 * d, h.neck_hw * 1.05, 9 * d);
+  set(cr, alpha(shade, 0.6));
   cairo_fill(cr);
-  // Ears.
+  // Ears: a rounded rim from the temple out and down to a soft lobe, with the
+  // bowl of the ear shaded inside. The lobe's bottom is where earrings hang.
   for (int side : {-1, 1}) {
-    double top = h.eye + 12 * d, bottom = h.ear - 4;
-    ellipse(cr, h.cx + side * (f.hw - 3), (top + bottom) / 2, 15 * d, (top - bottom) / 2 + 4);
+    double top = h.ear + (h.eye - h.ear) * 1.12, bottom = h.ear, hgt = top - bottom;
+    double wid = std::clamp(hgt * 0.24, 15.0, 28.0);
+    double root = h.cx + side * (f.hw - 6), lobe = h.cx + side * f.ear_dx;
+    cairo_move_to(cr, root, top);
+    cairo_curve_to(cr, root + side * wid * 1.0, top + hgt * 0.08, lobe + side * wid * 1.05, top - hgt * 0.12,
+                   lobe + side * wid * 0.9, top - hgt * 0.45);
+    cairo_curve_to(cr, lobe + side * wid * 0.8, bottom + hgt * 0.22, lobe + side * wid * 0.5, bottom - 2,
+                   lobe, bottom);
+    cairo_curve_to(cr, lobe - side * wid * 0.3, bottom + 1, root - side * 2, bottom + hgt * 0.1, root - side * 2,
+                   bottom + hgt * 0.2);
+    cairo_close_path(cr);
     set(cr, skin);
     cairo_fill_preserve(cr);
-    set(cr, alpha(line, 0.6));
-    cairo_set_line_width(cr, 1.5 * d);
+    set(cr, alpha(line, 0.65));
+    cairo_set_line_width(cr, 1.6 * d);
     cairo_stroke(cr);
-    ellipse(cr, h.cx + side * (f.hw + 1), (top + bottom) / 2, 6 * d, (top - bottom) / 2 - 4);
-    set(cr, alpha(shade, 0.8));
+    // The bowl and the inner rim.
+    cairo_move_to(cr, root + side * wid * 0.35, top - hgt * 0.14);
+    cairo_curve_to(cr, lobe + side * wid * 0.55, top - hgt * 0.1, lobe + side * wid * 0.6, bottom + hgt * 0.45,
+                   lobe + side * wid * 0.15, bottom + hgt * 0.3);
+    cairo_curve_to(cr, root + side * wid * 0.3, bottom + hgt * 0.35, root + side * wid * 0.2, top - hgt * 0.4,
+                   root + side * wid * 0.35, top - hgt * 0.14);
+    set(cr, alpha(shade, 0.85));
     cairo_fill(cr);
+    cairo_move_to(cr, root + side * wid * 0.45, top - hgt * 0.22);
+    cairo_curve_to(cr, lobe + side * wid * 0.35, top - hgt * 0.2, lobe + side * wid * 0.4, bottom + hgt * 0.5,
+                   lobe + side * wid * 0.1, bottom + hgt * 0.36);
+    set(cr, alpha(line, 0.45));
+    cairo_set_line_width(cr, 1.2 * d);
+    cairo_stroke(cr);
   }
   // The face, lit from the upper left.
   face_outline(cr, h);
@@ -182,10 +295,10 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
   cairo_stroke(cr);
   // Natural cheeks.
   for (int side : {-1, 1}) {
-    ellipse(cr, h.cx + side * f.cheek_dx, h.cheek, 26, 17);
-    fill_rgrad(cr, h.cx + side * f.cheek_dx, h.cheek, 26, alpha(hex("#f4a0a0"), 0.3), alpha(hex("#f4a0a0"), 0));
+    ellipse(cr, h.cx + side * f.cheek_dx, h.cheek, 28, 18);
+    fill_rgrad(cr, h.cx + side * f.cheek_dx, h.cheek, 28, alpha(hex("#f4a0a0"), 0.32), alpha(hex("#f4a0a0"), 0));
   }
-  // Eyes: white, a plain brown iris, pupil, glints and lid lines.
+  // Eyes: white, a plain brown iris, glints, lid lines, crease and brow.
   for (int side : {-1, 1}) {
     double x = h.cx + side * f.eye_dx, y = h.eye;
     eye_shape(cr, x, y, side);
@@ -194,51 +307,49 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
     cairo_save(cr);
     eye_shape(cr, x, y, side);
     cairo_clip(cr);
-    ellipse(cr, x, y, f.iris_r, f.iris_r);
-    fill_rgrad(cr, x, y, f.iris_r, hex("#9a6a4a"), hex("#4a2a1a"));
-    ellipse(cr, x, y, 5, 5);
-    set(cr, hex("#1a0e0e"));
-    cairo_fill(cr);
-    // The upper lid's shadow on the eye.
-    cairo_rectangle(cr, x - 40, y + 7, 80, 20);
-    set(cr, {0.4, 0.2, 0.2, 0.12});
-    cairo_fill(cr);
+    iris(cr, x, y, hex("#8a5a3e"), hex("#4a2a1a"));
+    eye_glints(cr, x, y, side);
     cairo_restore(cr);
-    ellipse(cr, x - 4, y + 4, 3, 3);
-    set(cr, {1, 1, 1, 0.95});
-    cairo_fill(cr);
-    upper_lid(cr, x, y, side);
-    set(cr, hex("#3a2228"));
-    cairo_set_line_width(cr, 2.6 * d);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr);
-    // Crease and brow.
-    cairo_move_to(cr, x - side * f.eye_w * 0.36, y + f.eye_h * 0.62);
-    cairo_curve_to(cr, x - side * 8, y + f.eye_h * 0.95, x + side * 12, y + f.eye_h * 0.92, x + side * f.eye_w * 0.46,
-                   y + f.eye_h * 0.35);
-    set(cr, alpha(line, 0.45));
+    lid_line(cr, x, y, side, d);
+    // The lower lid, a soft line.
+    Pt a = lower_lid_point(x, y, side, 0.1), b = lower_lid_point(x, y, side, 0.85);
+    cairo_move_to(cr, a.x, a.y);
+    cairo_curve_to(cr, x + side * f.eye_w * 0.25, y - f.eye_h * 0.46, x - side * f.eye_w * 0.2, y - f.eye_h * 0.46,
+                   b.x, b.y);
+    set(cr, alpha(line, 0.5));
     cairo_set_line_width(cr, 1.3 * d);
     cairo_stroke(cr);
-    double brow = h.eye + (h.top - h.eye) * 0.19;
-    cairo_move_to(cr, x - side * f.eye_w * 0.48, brow - 3);
-    cairo_curve_to(cr, x - side * 10, brow + 7, x + side * 14, brow + 8, x + side * f.eye_w * 0.55, brow - 4);
-    set(cr, hex("#7a5040"));
-    cairo_set_line_width(cr, 4.5 * d);
+    // The crease, a little above the lid.
+    double crease = 5 + (h.brow - h.eye - 44) * 0.35;
+    Pt ci = lid_point(x, y, side, 0.15), co = lid_point(x, y, side, 0.92);
+    cairo_move_to(cr, ci.x, ci.y + crease * 0.5);
+    cairo_curve_to(cr, x - side * 10, y + f.eye_h * 0.62 + crease, x + side * 12, y + f.eye_h * 0.64 + crease,
+                   co.x, co.y + crease * 0.6);
+    set(cr, alpha(line, 0.4));
+    cairo_set_line_width(cr, 1.3 * d);
+    cairo_stroke(cr);
+    // Brows: thin and high, arched above the outer half.
+    double brow = h.brow;
+    cairo_move_to(cr, x - side * f.eye_w * 0.46, brow - 4);
+    cairo_curve_to(cr, x - side * 8, brow + 5, x + side * 14, brow + 6, x + side * f.eye_w * 0.56, brow - 5);
+    set(cr, hex("#8a5a46"));
+    cairo_set_line_width(cr, 3.6 * d);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
   }
-  // Nose.
-  double ny = h.eye - (h.eye - h.lip) * 0.56;
-  cairo_move_to(cr, h.cx - 7 * d, ny);
-  cairo_curve_to(cr, h.cx - 3 * d, ny - 4 * d, h.cx + 3 * d, ny - 4 * d, h.cx + 7 * d, ny);
-  set(cr, alpha(line, 0.6));
+  // A small nose: the tip's shadow and a glint.
+  double ny = h.eye - (h.eye - h.lip) * 0.66;
+  cairo_move_to(cr, h.cx - 6 * d, ny + 1);
+  cairo_curve_to(cr, h.cx - 3 * d, ny - 3 * d, h.cx + 3 * d, ny - 3 * d, h.cx + 6 * d, ny + 1);
+  set(cr, alpha(line, 0.55));
   cairo_set_line_width(cr, 1.6 * d);
   cairo_stroke(cr);
-  ellipse(cr, h.cx + 3, ny + 10 * d, 5 * d, 9 * d);
-  set(cr, {1, 1, 1, 0.25});
+  ellipse(cr, h.cx + 2, ny + 7 * d, 3.5 * d, 5 * d);
+  set(cr, {1, 1, 1, 0.3});
   cairo_fill(cr);
   // Natural lips.
   lips_shape(cr, h.cx, h.lip, f.lip_w, f.lip_h);
-  set(cr, hex("#e49a9a"));
+  set(cr, hex("#e8a0a0"));
   cairo_fill_preserve(cr);
   set(cr, alpha(hex("#b86a6a"), 0.6));
   cairo_set_line_width(cr, 1.2 * d);
@@ -357,7 +468,10 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
     }
   }
 
-  // Strands and shine.
+  // Strands and shine, kept inside the hair.
+  cairo_save(cr);
+  smooth_path(cr, outline, true);
+  cairo_clip(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (int i = -3; i <= 3; ++i) {
     double x = h.cx + i * w * 0.3;
@@ -367,10 +481,11 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
     cairo_set_line_width(cr, 1.4 * d);
     cairo_stroke(cr);
   }
-  cairo_arc(cr, h.cx - 0.05 * w, h.eye + 0.35 * U, 0.72 * w, 0.6, 1.45);
+  cairo_arc(cr, h.cx - 0.05 * w, h.eye + 0.2 * U, 0.66 * U, 0.6, 1.45);
   set(cr, alpha(shine, 0.55));
   cairo_set_line_width(cr, 7 * d);
   cairo_stroke(cr);
+  cairo_restore(cr);
   cairo_restore(cr);
 
   // Open the face.
@@ -385,17 +500,17 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
   // Fringe over the forehead.
   std::vector<Pt> fr;
   if (fringe == "side") {
-    fr = {{h.cx - 0.98 * w, h.eye + 0.1 * U}, {h.cx - 0.85 * w, h.eye + 0.55 * U}, {h.cx - 0.2 * w, h.eye + 0.8 * U},
-          {h.cx + 0.7 * w, h.eye + 0.6 * U},  {h.cx + 1.0 * w, h.eye + 0.12 * U}, {h.cx + 0.75 * w, h.eye + 0.34 * U},
-          {h.cx + 0.2 * w, h.eye + 0.42 * U}, {h.cx - 0.55 * w, h.eye + 0.38 * U}};
+    fr = {{h.cx - 0.98 * w, h.eye + 0.2 * U}, {h.cx - 0.85 * w, h.eye + 0.62 * U}, {h.cx - 0.2 * w, h.eye + 0.84 * U},
+          {h.cx + 0.7 * w, h.eye + 0.66 * U},  {h.cx + 1.0 * w, h.eye + 0.16 * U}, {h.cx + 0.75 * w, h.eye + 0.42 * U},
+          {h.cx + 0.2 * w, h.eye + 0.54 * U}, {h.cx - 0.55 * w, h.eye + 0.52 * U}};
   } else if (fringe == "straight") {
-    fr = {{h.cx - 0.97 * w, h.eye + 0.12 * U}, {h.cx - 0.8 * w, h.eye + 0.7 * U}, {h.cx + 0.8 * w, h.eye + 0.7 * U},
-          {h.cx + 0.97 * w, h.eye + 0.12 * U}, {h.cx + 0.6 * w, h.eye + 0.3 * U}, {h.cx, h.eye + 0.29 * U},
-          {h.cx - 0.6 * w, h.eye + 0.3 * U}};
+    fr = {{h.cx - 0.97 * w, h.eye + 0.2 * U}, {h.cx - 0.8 * w, h.eye + 0.74 * U}, {h.cx + 0.8 * w, h.eye + 0.74 * U},
+          {h.cx + 0.97 * w, h.eye + 0.2 * U}, {h.cx + 0.6 * w, h.eye + 0.47 * U}, {h.cx, h.eye + 0.5 * U},
+          {h.cx - 0.6 * w, h.eye + 0.47 * U}};
   } else if (fringe == "centre") {
-    fr = {{h.cx - 0.98 * w, h.eye + 0.05 * U}, {h.cx - 0.6 * w, h.eye + 0.7 * U}, {h.cx, h.eye + 0.66 * U},
-          {h.cx + 0.6 * w, h.eye + 0.7 * U},   {h.cx + 0.98 * w, h.eye + 0.05 * U}, {h.cx + 0.62 * w, h.eye + 0.35 * U},
-          {h.cx + 0.05 * w, h.eye + 0.56 * U}, {h.cx - 0.05 * w, h.eye + 0.56 * U}, {h.cx - 0.62 * w, h.eye + 0.35 * U}};
+    fr = {{h.cx - 0.98 * w, h.eye + 0.12 * U}, {h.cx - 0.6 * w, h.eye + 0.74 * U}, {h.cx, h.eye + 0.7 * U},
+          {h.cx + 0.6 * w, h.eye + 0.74 * U},   {h.cx + 0.98 * w, h.eye + 0.12 * U}, {h.cx + 0.66 * w, h.eye + 0.46 * U},
+          {h.cx + 0.05 * w, h.eye + 0.62 * U}, {h.cx - 0.05 * w, h.eye + 0.62 * U}, {h.cx - 0.66 * w, h.eye + 0.46 * U}};
   }
   if (!fr.empty()) {
     smooth_path(cr, fr, true);
@@ -440,70 +555,126 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
 // ---------------------------------------------------------------------------
 // The standing figure
 
+namespace {
+
+// A limb as one smooth outline around a centre line, widths given along it:
+// no joints show, the widths run smoothly from one to the next.
+void limb_path(cairo_t* cr, const std::vector<Pt>& centre, const std::vector<double>& width, double grow) {
+  std::vector<Pt> left, right;
+  for (size_t i = 0; i < centre.size(); ++i) {
+    Pt a = centre[i == 0 ? 0 : i - 1], c = centre[i + 1 < centre.size() ? i + 1 : i];
+    double dx = c.x - a.x, dy = c.y - a.y, len = std::hypot(dx, dy);
+    double nx = -dy / len, ny = dx / len, hw = width[i] / 2 + grow;
+    left.push_back({centre[i].x + nx * hw, centre[i].y + ny * hw});
+    right.push_back({centre[i].x - nx * hw, centre[i].y - ny * hw});
+  }
+  std::vector<Pt> pts = left;
+  // A round end past the last point.
+  Pt e = centre.back(), p = centre[centre.size() - 2];
+  double dx = e.x - p.x, dy = e.y - p.y, len = std::hypot(dx, dy);
+  double r = width.back() / 2 + grow;
+  pts.push_back({e.x + dx / len * r * 0.9, e.y + dy / len * r * 0.9});
+  pts.insert(pts.end(), right.rbegin(), right.rend());
+  smooth_path(cr, pts, true);
+}
+
+// One arm from the shoulder to the tips of the fingers, hanging loose.
+void arm_path(cairo_t* cr, int side, double grow) {
+  const Body& b = kBody;
+  Pt sho = side < 0 ? b.shoulder_l : b.shoulder_r, el = side < 0 ? b.elbow_l : b.elbow_r;
+  Pt wr = side < 0 ? b.hand_l : b.hand_r;
+  Pt mid_up{(sho.x + el.x) / 2 + side * 1, (sho.y + el.y) / 2}, mid_lo{(el.x + wr.x) / 2, (el.y + wr.y) / 2};
+  Pt palm{wr.x + side * 2, wr.y - 16}, tip{wr.x + side * 1, wr.y - 30};
+  limb_path(cr, {sho, mid_up, el, mid_lo, wr, palm, tip}, {30, 22, 17, 17, 12, 16, 11}, grow);
+}
+
+// One leg from the hip to the toes; the foot, seen from the front, points a
+// little outwards and stands on the floor.
+void leg_path(cairo_t* cr, int side, double grow) {
+  const Body& b = kBody;
+  double ax = b.cx + side * b.leg_dx;
+  std::vector<Pt> c{{b.cx + side * 27, b.hip_y + 10}, {b.cx + side * 27, b.hip_y - 60},
+                    {b.cx + side * 24, (b.hip_y + b.knee_y) / 2 - 40}, {b.cx + side * 22, b.knee_y},
+                    {b.cx + side * 22, b.knee_y - 60}, {ax, b.ankle_y + 30}, {ax, b.ankle_y},
+                    {ax + side * 3, b.foot_y + 24}, {ax + side * 5, b.foot_y + 8}};
+  limb_path(cr, c, {50, 46, 36, 25, 27, 17, 14, 20, 17}, grow);
+}
+
+}  // namespace
+
+void legs_outline(cairo_t* cr, int side, double grow) {
+  if (side <= 0) leg_path(cr, -1, grow);
+  if (side >= 0) leg_path(cr, 1, grow);
+}
+
+void arms_outline(cairo_t* cr, double grow) {
+  arm_path(cr, -1, grow);
+  arm_path(cr, 1, grow);
+}
+
 void draw_standing_figure(const Sources& s, cairo_t* cr, Col skin) {
   const Body& b = kBody;
   Col line = mix(skin, hex("#9a5a4a"), 0.6);
-  auto limb = [&](Pt a, Pt c, double wa, double wc) {
-    // A tapered limb from a (width wa) to c (width wc).
-    double dx = c.x - a.x, dy = c.y - a.y, len = std::hypot(dx, dy);
-    double nx = -dy / len, ny = dx / len;
-    cairo_move_to(cr, a.x + nx * wa / 2, a.y + ny * wa / 2);
-    cairo_line_to(cr, c.x + nx * wc / 2, c.y + ny * wc / 2);
-    cairo_arc_negative(cr, c.x, c.y, wc / 2, std::atan2(ny, nx), std::atan2(-ny, -nx));
-    cairo_line_to(cr, a.x - nx * wa / 2, a.y - ny * wa / 2);
-    cairo_arc_negative(cr, a.x, a.y, wa / 2, std::atan2(-ny, -nx), std::atan2(ny, nx));
-    cairo_close_path(cr);
-    set(cr, skin);
-    cairo_fill_preserve(cr);
+  auto paint = [&](double lw) {
+    fill_vgrad(cr, b.shoulder_y, lighter(skin, 0.12), b.foot_y, darker(skin, 0.03), true);
     set(cr, alpha(line, 0.55));
-    cairo_set_line_width(cr, 1.4);
+    cairo_set_line_width(cr, lw);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
   };
-  // Legs and feet.
+  // Legs: hip to toes in one line each; the feet, seen from the front, point
+  // a little outwards and stand on the floor.
   for (int side : {-1, 1}) {
-    double x = b.cx + side * b.leg_dx;
-    limb({x + side * 8, b.hip_y}, {x + side * 2, b.knee_y}, 44, 26);
-    limb({x + side * 2, b.knee_y}, {x, b.ankle_y}, 26, 15);
-    ellipse(cr, x + side * 6, b.foot_y + 6, 16, 8);
-    set(cr, skin);
-    cairo_fill(cr);
-  }
-  // Arms raised in a cheerful pose.
-  Pt sl{b.cx - b.shoulder_hw + 10, b.shoulder_y - 8}, sr{b.cx + b.shoulder_hw - 10, b.shoulder_y - 8};
-  limb(sl, b.elbow_l, 26, 20);
-  limb(sr, b.elbow_r, 26, 20);
-  limb(b.elbow_l, b.hand_l, 20, 15);
-  limb(b.elbow_r, b.hand_r, 20, 15);
-  for (Pt hnd : {b.hand_l, b.hand_r}) {
-    ellipse(cr, hnd.x, hnd.y + 6, 10, 13);
-    set(cr, skin);
-    cairo_fill_preserve(cr);
-    set(cr, alpha(line, 0.55));
-    cairo_set_line_width(cr, 1.4);
+    double ax = b.cx + side * b.leg_dx;
+    leg_path(cr, side, 0);
+    paint(1.4);
+    // Toes: a soft line across the front of the foot.
+    cairo_move_to(cr, ax + side * 5 - 7, b.foot_y + 9);
+    cairo_curve_to(cr, ax + side * 5 - 3, b.foot_y + 6, ax + side * 5 + 3, b.foot_y + 6, ax + side * 5 + 7, b.foot_y + 9);
+    set(cr, alpha(line, 0.3));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    // The knee, a faint curve.
+    cairo_move_to(cr, b.cx + side * 22 - 6, b.knee_y + 4);
+    cairo_curve_to(cr, b.cx + side * 22 - 2, b.knee_y, b.cx + side * 22 + 2, b.knee_y, b.cx + side * 22 + 6, b.knee_y + 4);
+    set(cr, alpha(line, 0.22));
     cairo_stroke(cr);
   }
-  // Torso.
-  std::vector<Pt> torso{{b.cx - b.shoulder_hw, b.shoulder_y - 4}, {b.cx - b.bust_hw, b.bust_y},
-                        {b.cx - b.waist_hw, b.waist_y},          {b.cx - b.hip_hw, b.hip_y},
-                        {b.cx - b.hip_hw + 8, b.hip_y - 40},     {b.cx + b.hip_hw - 8, b.hip_y - 40},
-                        {b.cx + b.hip_hw, b.hip_y},              {b.cx + b.waist_hw, b.waist_y},
-                        {b.cx + b.bust_hw, b.bust_y},            {b.cx + b.shoulder_hw, b.shoulder_y - 4},
-                        {b.cx + 30, b.shoulder_y + 8},            {b.cx - 30, b.shoulder_y + 8}};
+  // Torso: shoulders sloping from the neck, a small waist, round hips.
+  std::vector<Pt> torso{{b.cx - 28, b.shoulder_y + 24},          {b.cx - 58, b.shoulder_y + 12},
+                        {b.cx - b.shoulder_hw, b.shoulder_y - 4}, {b.cx - b.bust_hw - 4, b.bust_y + 14},
+                        {b.cx - b.bust_hw, b.bust_y},             {b.cx - b.waist_hw, b.waist_y},
+                        {b.cx - b.hip_hw, b.hip_y},               {b.cx - b.hip_hw + 6, b.hip_y - 40},
+                        {b.cx, b.hip_y - 52},                     {b.cx + b.hip_hw - 6, b.hip_y - 40},
+                        {b.cx + b.hip_hw, b.hip_y},               {b.cx + b.waist_hw, b.waist_y},
+                        {b.cx + b.bust_hw, b.bust_y},             {b.cx + b.bust_hw + 4, b.bust_y + 14},
+                        {b.cx + b.shoulder_hw, b.shoulder_y - 4}, {b.cx + 58, b.shoulder_y + 12},
+                        {b.cx + 28, b.shoulder_y + 24}};
   smooth_path(cr, torso, true);
-  set(cr, skin);
-  cairo_fill_preserve(cr);
-  set(cr, alpha(line, 0.55));
-  cairo_set_line_width(cr, 1.4);
+  paint(1.4);
+  // A plain leotard inside the body's outline, so that every dress covers it.
+  std::vector<Pt> suit{{b.cx - b.bust_hw + 3, b.bust_y + 4},  {b.cx - b.waist_hw + 1, b.waist_y},
+                       {b.cx - b.hip_hw + 3, b.hip_y},        {b.cx - 18, b.hip_y - 44},
+                       {b.cx + 18, b.hip_y - 44},             {b.cx + b.hip_hw - 3, b.hip_y},
+                       {b.cx + b.waist_hw - 1, b.waist_y},    {b.cx + b.bust_hw - 3, b.bust_y + 4},
+                       {b.cx, b.bust_y - 4}};
+  smooth_path(cr, suit, true);
+  fill_vgrad(cr, b.bust_y, s.c("cream"), b.hip_y - 44, s.c("towel_shade"), true);
+  set(cr, alpha(s.c("rose"), 0.4));
+  cairo_set_line_width(cr, 1.2);
   cairo_stroke(cr);
-  // A plain slip under every dress.
-  std::vector<Pt> slip{{b.cx - b.bust_hw + 2, b.bust_y + 12}, {b.cx - b.waist_hw - 1, b.waist_y},
-                       {b.cx - b.hip_hw - 4, b.hip_y},        {b.cx - b.hip_hw - 6, b.hip_y - 70},
-                       {b.cx + b.hip_hw + 6, b.hip_y - 70},   {b.cx + b.hip_hw + 4, b.hip_y},
-                       {b.cx + b.waist_hw + 1, b.waist_y},    {b.cx + b.bust_hw - 2, b.bust_y + 12}};
-  smooth_path(cr, slip, true);
-  fill_vgrad(cr, b.bust_y + 12, s.c("cream"), b.hip_y - 70, s.c("towel_shade"), true);
-  set(cr, alpha(s.c("rose"), 0.5));
-  cairo_stroke(cr);
+  // Arms, over the torso's sides.
+  for (int side : {-1, 1}) {
+    arm_path(cr, side, 0);
+    paint(1.4);
+    // The thumb, lying along the front of the hand.
+    Pt wr = side < 0 ? b.hand_l : b.hand_r;
+    cairo_move_to(cr, wr.x - side * 5, wr.y - 6);
+    cairo_curve_to(cr, wr.x - side * 7, wr.y - 14, wr.x - side * 5, wr.y - 20, wr.x - side * 2, wr.y - 22);
+    set(cr, alpha(line, 0.45));
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+  }
   draw_head(cr, standing_head(), skin);
 }
 
@@ -540,78 +711,121 @@ void draw_lens(const Sources& s, cairo_t* cr, Pt c, size_t r, bool clip_to_eye) 
       eye_shape(cr, x, y, side);
       cairo_clip(cr);
     }
-    ellipse(cr, x, y, ir, ir);
-    fill_rgrad(cr, x, y, ir, lighter(col, 0.35), col, true);
-    set(cr, rim);
-    cairo_set_line_width(cr, 1.8);
-    cairo_stroke(cr);
-    set(cr, alpha(lighter(col, 0.6), 0.8));
-    cairo_set_line_width(cr, 1);
+    iris(cr, x, y, col, rim);
+    set(cr, alpha(lighter(col, 0.65), 0.85));
+    cairo_set_line_width(cr, 1.2);
     if (pattern == "star") {
-      star(cr, x, y, ir * 0.85, ir * 0.4, 5);
+      star(cr, x, y, ir * 0.82, ir * 0.4, 5);
       cairo_stroke(cr);
     } else if (pattern == "flower") {
       for (int i = 0; i < 6; ++i) {
         double a = i * kPi / 3;
-        ellipse(cr, x + ir * 0.5 * std::cos(a), y + ir * 0.5 * std::sin(a), ir * 0.28, ir * 0.28);
+        ellipse(cr, x + ir * 0.62 * std::cos(a), y + ir * 0.62 * std::sin(a), ir * 0.24, ir * 0.24);
       }
       cairo_stroke(cr);
     } else if (pattern == "ring") {
-      ellipse(cr, x, y, ir * 0.7, ir * 0.7);
+      ellipse(cr, x, y, ir * 0.72, ir * 0.72);
       cairo_stroke(cr);
     } else if (pattern == "sparkle") {
-      for (int i = 0; i < 4; ++i) sparkle(cr, x + ir * 0.5 * std::cos(i * 1.7), y + ir * 0.5 * std::sin(i * 1.7), 2.5, {1, 1, 1, 0.9});
+      for (int i = 0; i < 4; ++i)
+        sparkle(cr, x + ir * 0.6 * std::cos(i * 1.7), y + ir * 0.6 * std::sin(i * 1.7), 3, {1, 1, 1, 0.9});
     } else {
-      for (int i = 0; i < 12; ++i) {
-        double a = i * kPi / 6;
-        cairo_move_to(cr, x + 6 * std::cos(a), y + 6 * std::sin(a));
-        cairo_line_to(cr, x + ir * 0.9 * std::cos(a), y + ir * 0.9 * std::sin(a));
+      for (int i = 0; i < 14; ++i) {
+        double a = i * kPi / 7;
+        cairo_move_to(cr, x + ir * 0.48 * std::cos(a), y + ir * 0.48 * std::sin(a));
+        cairo_line_to(cr, x + ir * 0.88 * std::cos(a), y + ir * 0.88 * std::sin(a));
       }
       cairo_stroke(cr);
     }
-    ellipse(cr, x, y, 4.8, 4.8);
+    ellipse(cr, x, y, ir * 0.42, ir * 0.42);
     set(cr, hex("#1a0e12"));
     cairo_fill(cr);
-    ellipse(cr, x - 4, y + 4, 3, 3);
-    set(cr, {1, 1, 1, 0.95});
-    cairo_fill(cr);
-    if (clip_to_eye) {
-      // Keep the lid's shade over the new colour.
-      cairo_rectangle(cr, x - 40, y + 7, 80, 20);
-      set(cr, {0.4, 0.2, 0.2, 0.12});
-      cairo_fill(cr);
-    }
+    eye_glints(cr, x, y, side);
     cairo_restore(cr);
+    // The lid stays over the new colour.
+    if (clip_to_eye) lid_line(cr, x, y, side, 1.1);
   }
 }
 
+// Eye shadow: soft colour on the lid, from just above the doll's lid line
+// up towards the brow. The close-up's eyes lie 21 units lower in this picture,
+// so there the same colour sits above the crease, under the brow: on neither
+// head does it cross an eye.
 void draw_shadow(const Sources& s, cairo_t* cr, Pt c, size_t r) {
   const Table& t = s.items.at("shadow");
   Col col = t.col(r, "colour"), fade = t.col(r, "fade");
   double glitter = t.num(r, "glitter");
+  bool pale = (col.r + col.g + col.b) / 3 > 0.78;
   const auto& f = kFace;
+  double y = c.y + eye_shift(kShadow);  // the doll's eyes
   Rng rng(uint32_t(100 + r));
   for (int side : {-1, 1}) {
     double x = c.x + side * f.eye_dx;
-    // A band over the lid, widest at the outer corner, sweeping up and out.
-    std::vector<Pt> band{{x - side * f.eye_w * 0.52, c.y - 13},  {x - side * f.eye_w * 0.2, c.y - 6},
-                         {x + side * f.eye_w * 0.2, c.y - 5},    {x + side * f.eye_w * 0.56, c.y - 10},
-                         {x + side * f.eye_w * 0.68, c.y + 2},   {x + side * f.eye_w * 0.45, c.y + 14},
-                         {x, c.y + 17},                          {x - side * f.eye_w * 0.42, c.y + 8}};
+    // The lid band: along the upper lid and up to an arch under the brow,
+    // widest and highest at the outer corner. Drawn as soft layers, each a
+    // little bigger and fainter, so its top edge melts into the skin.
+    auto band = [&](double grow) {
+      Pt in = lid_point(x, y, side, 0.0), out = lid_point(x, y, side, 1.0);
+      cairo_move_to(cr, in.x - side * grow * 0.3, in.y + 1);
+      for (int i = 1; i <= 12; ++i) {
+        Pt p = lid_point(x, y, side, i / 12.0);
+        cairo_line_to(cr, p.x, p.y + 1.5);
+      }
+      cairo_curve_to(cr, out.x + side * (6 + grow * 0.6), out.y + 4 + grow * 0.3, out.x + side * (2 + grow * 0.4),
+                     y + f.eye_h * 0.62 + 12 + grow, x + side * f.eye_w * 0.15, y + f.eye_h * 0.62 + 14 + grow);
+      cairo_curve_to(cr, x - side * f.eye_w * 0.3, y + f.eye_h * 0.62 + 12 + grow * 0.8, in.x - side * grow * 0.5,
+                     in.y + 8 + grow * 0.5, in.x - side * grow * 0.3, in.y + 1);
+      cairo_close_path(cr);
+    };
+    // A faint veil below the band: on the doll it only tints the lid's shade
+    // over the eye; on the close-up it joins the colour to the lid.
     cairo_save(cr);
-    smooth_path(cr, band, true);
-    cairo_clip_preserve(cr);
-    fill_vgrad(cr, c.y + 18, alpha(fade, 0.25), c.y - 12, alpha(col, 0.78));
-    for (int i = 0; i < int(glitter * 26); ++i) {
-      double gx = x + rng.uniform(-f.eye_w * 0.55, f.eye_w * 0.6) * side, gy = c.y + rng.uniform(-12, 14);
+    band(3);
+    cairo_translate(cr, 0, -9);
+    band(3);
+    cairo_restore(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    fill_vgrad(cr, y + f.eye_h * 0.62, alpha(col, 0.16), y + f.eye_h * 0.3, alpha(col, 0));
+    for (int k = 4; k >= 0; --k) {
+      band(k * 3.0);
+      fill_vgrad(cr, y + f.eye_h * 0.6, alpha(col, 0.34 - k * 0.05), y + f.eye_h * 0.62 + 24, alpha(fade, 0.10));
+    }
+    // A deeper tone at the outer corner, and a pearly sheen for pale shades,
+    // which would otherwise vanish on the skin.
+    band(0);
+    cairo_save(cr);
+    cairo_clip(cr);
+    Pt out = lid_point(x, y, side, 0.9);
+    Col deep = pale ? mix(col, hex("#b8a4dc"), 0.55) : darker(col, 0.15);
+    fill_rgrad(cr, out.x, out.y + 4, 20, alpha(deep, pale ? 0.4 : 0.5), alpha(col, 0));
+    cairo_paint(cr);
+    cairo_restore(cr);
+    if (pale) {
+      band(0);
+      cairo_save(cr);
+      cairo_clip(cr);
+      ellipse(cr, x - side * 2, y + f.eye_h * 0.62 + 4, 16, 6);
+      set(cr, {1, 1, 1, 0.7});
+      cairo_fill(cr);
+      cairo_restore(cr);
+    }
+    band(2);
+    cairo_save(cr);
+    cairo_clip(cr);
+    for (int i = 0; i < int(glitter * 30); ++i) {
+      double gx = x + rng.uniform(-f.eye_w * 0.5, f.eye_w * 0.6) * side, gy = y + rng.uniform(f.eye_h * 0.4, f.eye_h * 1.1);
       ellipse(cr, gx, gy, 1.1, 1.1);
-      set(cr, {1, 1, 1, rng.uniform(0.5, 0.95)});
+      set(cr, {1, 1, 1, rng.uniform(0.6, 1)});
       cairo_fill(cr);
     }
     cairo_restore(cr);
   }
 }
 
+// Lashes: drawn around the close-up's eyes, whose lids lie 6 units below the
+// doll's in this picture. The lash line runs between the two, where a thick
+// line covers both; the lower lashes grow down from under the outer third of
+// the lower lid, clear of the iris on both heads.
 void draw_lashes(const Sources& s, cairo_t* cr, Pt c, size_t r, double k = 1) {
   const Table& t = s.items.at("lash");
   Col col = t.col(r, "colour");
@@ -619,13 +833,13 @@ void draw_lashes(const Sources& s, cairo_t* cr, Pt c, size_t r, double k = 1) {
   int count = int(t.num(r, "count"));
   bool lower = t.num(r, "lower") > 0;
   const auto& f = kFace;
+  double shift = eye_shift(kLash);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (int side : {-1, 1}) {
-    // The eye whose lid top lies at the drawing's centre line.
-    double x = c.x + side * f.eye_dx, y = c.y - 14;
+    double x = c.x + side * f.eye_dx, y = c.y + shift / 2;
     upper_lid(cr, x, y, side);
     set(cr, col);
-    cairo_set_line_width(cr, 3.2 * k);
+    cairo_set_line_width(cr, (shift + 1.5) * k);
     cairo_stroke(cr);
     for (int i = 0; i < count; ++i) {
       double tt = 0.12 + 0.88 * i / std::max(1, count - 1);
@@ -634,30 +848,34 @@ void draw_lashes(const Sources& s, cairo_t* cr, Pt c, size_t r, double k = 1) {
       double dx = q.x - p.x, dy = q.y - p.y, n = std::hypot(dx, dy);
       double nx = -dy / n * side, ny = dx / n * side;  // outward normal
       if (ny < 0) nx = -nx, ny = -ny;
-      double len = length * (0.55 + 0.45 * tt) * k;
+      double len = length * (0.6 + 0.5 * tt) * k;
       double sweep = side * curl * len * 0.6 * tt;
-      cairo_move_to(cr, p.x, p.y);
+      cairo_move_to(cr, p.x, p.y - 1);
       cairo_curve_to(cr, p.x + nx * len * 0.5, p.y + ny * len * 0.5, p.x + nx * len + sweep * 0.3, p.y + ny * len,
                      p.x + nx * len * 0.8 + sweep, p.y + ny * len * 0.9 + curl * 2);
-      cairo_set_line_width(cr, 1.5 * k);
+      cairo_set_line_width(cr, 1.7 * k);
       cairo_stroke(cr);
     }
     if (wing > 0) {
       Pt o = lid_point(x, y, side, 1);
-      cairo_move_to(cr, o.x - side * 6, o.y - 1);
-      cairo_line_to(cr, o.x + side * wing, o.y + wing * 0.55);
-      cairo_line_to(cr, o.x - side * 2, o.y + 2.5);
+      cairo_move_to(cr, o.x - side * 8, o.y - 2);
+      cairo_line_to(cr, o.x + side * wing * 1.2, o.y + wing * 0.6);
+      cairo_line_to(cr, o.x - side * 2, o.y + 3);
       cairo_close_path(cr);
       cairo_fill(cr);
     }
     if (lower) {
-      for (int i = 0; i < count / 2; ++i) {
-        double u = 0.3 + 0.65 * i / std::max(1, count / 2 - 1);
-        double lx = x - side * f.eye_w / 2 + side * f.eye_w * u;
-        double ly = y - f.eye_h * 0.42 * std::sin(kPi * u) + 1;
-        cairo_move_to(cr, lx, ly);
-        cairo_line_to(cr, lx + side * 1.5, ly - length * 0.35 * k);
-        cairo_set_line_width(cr, 1.1 * k);
+      // Roots a little under the doll's lower lid, which is a little under
+      // the close-up's; only beyond the iris, towards the outer corner.
+      double ly = c.y + shift - 4.5;
+      int n = std::max(3, count / 3);
+      for (int i = 0; i < n; ++i) {
+        double u = 0.06 + 0.30 * i / std::max(1, n - 1);
+        Pt p = lower_lid_point(x, ly, side, u);
+        double len = length * (0.42 - 0.16 * i / std::max(1, n - 1)) * k;
+        cairo_move_to(cr, p.x, p.y);
+        cairo_line_to(cr, p.x + side * len * 0.35, p.y - len);
+        cairo_set_line_width(cr, 1.3 * k);
         cairo_stroke(cr);
       }
     }
@@ -668,14 +886,54 @@ void draw_blush(const Sources& s, cairo_t* cr, Pt c, size_t r) {
   const Table& t = s.items.at("blush");
   Col col = t.col(r, "colour");
   double size = t.num(r, "size"), strength = t.num(r, "strength");
-  for (int side : {-1, 1}) {
-    double x = c.x + side * kFace.cheek_dx;
+  std::string shape = t.str(r, "shape");
+  auto glow = [&](double x, double y, double sx, double sy, double turn, double a) {
     cairo_save(cr);
-    cairo_translate(cr, x, c.y);
-    cairo_scale(cr, 1.35, 0.9);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, turn);
+    cairo_scale(cr, sx, sy);
     ellipse(cr, 0, 0, size, size);
-    fill_rgrad(cr, 0, 0, size, alpha(col, strength), alpha(col, 0));
+    fill_rgrad(cr, 0, 0, size, alpha(col, a), alpha(col, 0));
     cairo_restore(cr);
+  };
+  if (shape == "sunkiss") {
+    // One soft band from cheek to cheek across the nose.
+    cairo_save(cr);
+    cairo_translate(cr, c.x, c.y + 6);
+    cairo_scale(cr, kFace.cheek_dx * 1.45 / size, 0.65);
+    ellipse(cr, 0, 0, size, size);
+    fill_rgrad(cr, 0, 0, size, alpha(col, strength * 0.7), alpha(col, 0));
+    cairo_restore(cr);
+  }
+  for (int side : {-1, 1}) {
+    double x = c.x + side * kFace.cheek_dx, y = c.y;
+    if (shape == "oval") {
+      glow(x + side * 6, y + 4, 1.7, 0.75, side * 0.35, strength);
+    } else {
+      glow(x, y, 1.35, 0.9, 0, strength);
+    }
+    if (shape == "hearts") {
+      for (int i = 0; i < 3; ++i) {
+        heart(cr, x + side * (i - 1) * 11, y + (i == 1 ? 4 : -2), i == 1 ? 9 : 7);
+        set(cr, alpha(darker(col, 0.1), 0.8));
+        cairo_fill(cr);
+      }
+    } else if (shape == "lines") {
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      for (int i = -1; i <= 1; ++i) {
+        cairo_move_to(cr, x + i * 9 + 3, y + 6);
+        cairo_line_to(cr, x + i * 9 - 3, y - 6);
+      }
+      set(cr, alpha(darker(col, 0.25), 0.75));
+      cairo_set_line_width(cr, 2.2);
+      cairo_stroke(cr);
+    } else if (shape == "sparkle") {
+      ellipse(cr, x - side * 6, y + 5, 6, 4);
+      set(cr, {1, 1, 1, 0.6});
+      cairo_fill(cr);
+      sparkle(cr, x + side * 12, y + 8, 5, {1, 1, 1, 0.95});
+      sparkle(cr, x - side * 14, y - 6, 3.5, {1, 1, 1, 0.9});
+    }
   }
 }
 
@@ -717,7 +975,7 @@ void draw_one_earring(const Sources& s, cairo_t* cr, Pt p, size_t r, double k) {
     cairo_set_line_width(cr, 1.6 * k);
     cairo_stroke(cr);
   };
-  gem(cr, p.x, p.y, 3 * k, metal);
+  gem(cr, p.x, p.y, 3 * std::min(k, 1.5), metal);
   if (style == "pearl") {
     wire(6);
     gem(cr, p.x, p.y - 11 * k, 5.5 * k, g);
@@ -776,81 +1034,124 @@ void draw_one_earring(const Sources& s, cairo_t* cr, Pt p, size_t r, double k) {
 }
 
 void draw_earrings(const Sources& s, cairo_t* cr, Pt c, size_t r) {
-  for (int side : {-1, 1}) draw_one_earring(s, cr, {c.x + side * kFace.ear_dx, c.y}, r, 1);
+  // Worn at 2.3 times their drawn size, to show at the lobes of both heads.
+  for (int side : {-1, 1}) draw_one_earring(s, cr, {c.x + side * kFace.ear_dx, c.y}, r, 2.3);
 }
 
-void draw_necklace(const Sources& s, cairo_t* cr, Pt c, size_t r, double k = 1) {
+// A necklace: a chain's U round the front of the neck, its two arms rising
+// to the neck's sides, where they fade as they pass behind it.
+void draw_necklace_itself(const Sources& s, cairo_t* cr, Pt c, size_t r, double k) {
   const Table& t = s.items.at("necklace");
   std::string style = t.str(r, "style");
   Col metal = t.col(r, "metal"), g = t.col(r, "gem");
-  double hw = 36 * k, top = 22 * k, dip = 12 * k;  // the chain's U, from its ends down to its lowest point
+  double hw = 37 * k, top = 30 * k, dip = 12 * k;  // the chain's U, from its ends down to its lowest point
   auto chain_at = [&](double u) -> Pt {  // u from -1 (left end) to 1 (right end)
     return {c.x + hw * u, c.y - dip + (top + dip) * u * u};
   };
   auto chain = [&](double drop, double width, Col col) {
     // Control points set so that the curve's lowest point is chain_at(0)
-    // lowered by `drop`, where the pendants hang.
+    // lowered by `drop`, where the pendants hang. A darker edge under the
+    // chain keeps pale metals visible on the skin.
     double ctrl = c.y - dip - drop - (top + dip + drop) / 3;
-    cairo_move_to(cr, c.x - hw, c.y + top);
-    cairo_curve_to(cr, c.x - hw * 0.9, ctrl, c.x + hw * 0.9, ctrl, c.x + hw, c.y + top);
-    set(cr, col);
-    cairo_set_line_width(cr, width * k);
+    for (int pass = 0; pass < 2; ++pass) {
+      cairo_move_to(cr, c.x - hw, c.y + top);
+      cairo_curve_to(cr, c.x - hw * 0.9, ctrl, c.x + hw * 0.9, ctrl, c.x + hw, c.y + top);
+      set(cr, pass ? col : alpha(darker(col, 0.4), 0.8));
+      cairo_set_line_width(cr, (pass ? width : width + 1.6) * k);
+      cairo_stroke(cr);
+    }
+  };
+  auto bead = [&](Pt p, double rad, Col col) {
+    gem(cr, p.x, p.y, rad, col);
+    ellipse(cr, p.x, p.y, rad, rad);
+    set(cr, alpha(darker(col, 0.35), 0.55));
+    cairo_set_line_width(cr, 0.9 * k);
     cairo_stroke(cr);
   };
   Pt low{c.x, c.y - dip - 2 * k};
   if (style == "pearls" || style == "double") {
     int rows = style == "double" ? 2 : 1;
     for (int row = 0; row < rows; ++row)
-      for (int i = 0; i <= 14; ++i) {
-        double u = -1 + 2.0 * i / 14;
+      for (int i = 0; i <= 16; ++i) {
+        double u = -1 + 2.0 * i / 16;
         Pt p = chain_at(u);
-        gem(cr, p.x, p.y - row * 8 * k, 3.2 * k, row ? g : metal);
+        bead({p.x, p.y - row * 9 * k}, (row ? 3.4 : 4.0) * k, row ? g : metal);
       }
   } else if (style == "choker") {
     chain(-8 * k, 6, metal);
-    gem(cr, c.x, c.y - 2 * k, 5 * k, g);
+    bead({c.x, c.y - 2 * k}, 5.5 * k, g);
   } else {
-    chain(0, 1.6, metal);
+    chain(0, 1.8, metal);
     if (style == "heart") {
-      heart(cr, low.x, low.y - 8 * k, 16 * k);
-      fill_rgrad(cr, low.x - 2 * k, low.y - 6 * k, 12 * k, lighter(g, 0.5), g);
+      heart(cr, low.x, low.y - 9 * k, 18 * k);
+      fill_rgrad(cr, low.x - 2 * k, low.y - 6 * k, 13 * k, lighter(g, 0.5), g);
     } else if (style == "gem") {
       cairo_move_to(cr, low.x, low.y);
-      cairo_line_to(cr, low.x + 7 * k, low.y - 8 * k);
-      cairo_line_to(cr, low.x, low.y - 18 * k);
-      cairo_line_to(cr, low.x - 7 * k, low.y - 8 * k);
+      cairo_line_to(cr, low.x + 8 * k, low.y - 9 * k);
+      cairo_line_to(cr, low.x, low.y - 20 * k);
+      cairo_line_to(cr, low.x - 8 * k, low.y - 9 * k);
       cairo_close_path(cr);
-      fill_rgrad(cr, low.x - 2 * k, low.y - 7 * k, 14 * k, lighter(g, 0.6), g);
+      fill_rgrad(cr, low.x - 2 * k, low.y - 7 * k, 15 * k, lighter(g, 0.6), g, true);
+      set(cr, darker(g, 0.3));
+      cairo_set_line_width(cr, 1 * k);
+      cairo_stroke(cr);
     } else if (style == "bib") {
       for (int i = -3; i <= 3; ++i) {
         Pt p = chain_at(i / 4.0);
-        gem(cr, p.x, p.y - 5 * k - (3 - std::abs(i)) * 2 * k, (4.5 - std::abs(i) * 0.5) * k, g);
+        bead({p.x, p.y - 5 * k - (3 - std::abs(i)) * 2 * k}, (5 - std::abs(i) * 0.5) * k, g);
       }
     } else if (style == "flower") {
-      flower(cr, low.x, low.y - 6 * k, 9 * k, g);
-      flower(cr, low.x - 13 * k, low.y + 1 * k, 5 * k, lighter(g, 0.3));
-      flower(cr, low.x + 13 * k, low.y + 1 * k, 5 * k, lighter(g, 0.3));
+      flower(cr, low.x, low.y - 7 * k, 10 * k, g);
+      flower(cr, low.x - 14 * k, low.y + 1 * k, 5.5 * k, lighter(g, 0.3));
+      flower(cr, low.x + 14 * k, low.y + 1 * k, 5.5 * k, lighter(g, 0.3));
     } else if (style == "locket") {
-      ellipse(cr, low.x, low.y - 9 * k, 7.5 * k, 9 * k);
-      fill_rgrad(cr, low.x - 2 * k, low.y - 7 * k, 12 * k, lighter(metal, 0.5), darker(metal, 0.2));
-      heart(cr, low.x, low.y - 9 * k, 7 * k);
+      ellipse(cr, low.x, low.y - 10 * k, 8 * k, 10 * k);
+      fill_rgrad(cr, low.x - 2 * k, low.y - 7 * k, 13 * k, lighter(metal, 0.5), darker(metal, 0.2));
+      heart(cr, low.x, low.y - 10 * k, 7 * k);
       set(cr, darker(metal, 0.3));
       cairo_fill(cr);
     } else if (style == "drops") {
       for (int i = -2; i <= 2; ++i) {
         Pt p = chain_at(i / 3.0);
+        double len = (13 - std::abs(i) * 3) * k;
         cairo_move_to(cr, p.x, p.y);
-        cairo_line_to(cr, p.x, p.y - (8 - std::abs(i) * 2) * k);
-        set(cr, metal);
-        cairo_set_line_width(cr, 1.2 * k);
+        cairo_line_to(cr, p.x, p.y - len);
+        set(cr, darker(metal, 0.3));
+        cairo_set_line_width(cr, 1.4 * k);
         cairo_stroke(cr);
-        gem(cr, p.x, p.y - (10 - std::abs(i) * 2) * k, 2.8 * k, g);
+        // A teardrop gem at the end of each drop.
+        double y0 = p.y - len, rr = 4.2 * k;
+        cairo_move_to(cr, p.x, y0 + rr * 0.6);
+        cairo_curve_to(cr, p.x + rr * 1.2, y0 - rr * 0.6, p.x + rr * 0.8, y0 - rr * 1.8, p.x, y0 - rr * 1.8);
+        cairo_curve_to(cr, p.x - rr * 0.8, y0 - rr * 1.8, p.x - rr * 1.2, y0 - rr * 0.6, p.x, y0 + rr * 0.6);
+        fill_rgrad(cr, p.x - 1 * k, y0 - rr * 0.6, rr * 1.8, lighter(g, 0.55), darker(g, 0.1), true);
+        set(cr, darker(g, 0.35));
+        cairo_set_line_width(cr, 0.9 * k);
+        cairo_stroke(cr);
       }
     } else if (style == "star") {
-      star(cr, low.x, low.y - 9 * k, 10 * k, 4.5 * k, 5);
-      fill_rgrad(cr, low.x, low.y - 9 * k, 11 * k, lighter(g, 0.5), darker(g, 0.15));
+      star(cr, low.x, low.y - 11 * k, 13 * k, 5.5 * k, 5);
+      fill_rgrad(cr, low.x, low.y - 11 * k, 14 * k, lighter(g, 0.5), mix(g, metal, 0.5), true);
+      set(cr, darker(metal, 0.3));
+      cairo_set_line_width(cr, 1.3 * k);
+      cairo_stroke(cr);
+      gem(cr, low.x, low.y - 11 * k, 3.2 * k, hex("#f7a8c8"));
     }
   }
+}
+
+void draw_necklace(const Sources& s, cairo_t* cr, Pt c, size_t r, double k = 1, bool fade = true) {
+  if (!fade) return draw_necklace_itself(s, cr, c, r, k);
+  cairo_push_group(cr);
+  draw_necklace_itself(s, cr, c, r, k);
+  cairo_pattern_t* art = cairo_pop_group(cr);
+  cairo_pattern_t* mask = cairo_pattern_create_linear(0, c.y + 14 * k, 0, c.y + 31 * k);
+  cairo_pattern_add_color_stop_rgba(mask, 0, 0, 0, 0, 1);
+  cairo_pattern_add_color_stop_rgba(mask, 1, 0, 0, 0, 0);
+  cairo_set_source(cr, art);
+  cairo_mask(cr, mask);
+  cairo_pattern_destroy(mask);
+  cairo_pattern_destroy(art);
 }
 
 // ---------------------------------------------------------------------------
@@ -932,22 +1233,10 @@ Image category_button(const Sources& s, int w, int h, Col base, const Draw& art)
 // drawn over the gloves, so the arms (with room for any glove and its cuff)
 // are cut out of the hair, from high on the upper arm down to the hand.
 void cut_out_arms(cairo_t* cr) {
-  const Body& b = kBody;
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  for (int side : {-1, 1}) {
-    Pt sho{b.cx + side * (b.shoulder_hw - 10), b.shoulder_y - 8};
-    Pt elbow = side < 0 ? b.elbow_l : b.elbow_r, hand = side < 0 ? b.hand_l : b.hand_r;
-    cairo_move_to(cr, elbow.x + (sho.x - elbow.x) * 0.6, elbow.y + (sho.y - elbow.y) * 0.6);
-    cairo_line_to(cr, elbow.x, elbow.y);
-    cairo_line_to(cr, hand.x, hand.y);
-    cairo_set_line_width(cr, 30);
-    cairo_stroke(cr);
-    ellipse(cr, hand.x, hand.y + 6, 15, 18);
-    cairo_fill(cr);
-  }
+  arms_outline(cr, 5);
+  cairo_fill(cr);
   cairo_restore(cr);
 }
 
@@ -963,16 +1252,28 @@ void add_model_jobs(Jobs& jobs) {
   jobs.push_back(picture("model_makeup.png", [ch](const Sources& s) {
     return render_anchored({384, 512}, [&](cairo_t* cr) {
       Col skin = s.c("skin");
-      // Shoulders and the top of a spa wrap. The neck meets them low, in the
-      // bench's open middle, where the necklaces rest.
-      const double base = ch.neck_base + 4;
-      std::vector<Pt> sh_pts{{ch.cx - 34, base}, {ch.cx - 140, base - 22}, {ch.cx - 260, base - 58}, {ch.cx - 330, 0},
-                             {ch.cx + 330, 0},   {ch.cx + 260, base - 58}, {ch.cx + 140, base - 22}, {ch.cx + 34, base}};
+      // Shoulders and the top of a spa wrap. The neck widens into them where
+      // the necklaces rest, in the bench's open middle.
+      const double sy = ch.flare_end.y, sx = ch.flare_end.x;
+      std::vector<Pt> sh_pts{{ch.cx - sx, sy},       {ch.cx - 225, sy - 16}, {ch.cx - 300, sy - 44},
+                             {ch.cx - 348, 0},       {ch.cx + 348, 0},       {ch.cx + 300, sy - 44},
+                             {ch.cx + 225, sy - 16}, {ch.cx + sx, sy}};
       smooth_path(cr, sh_pts, true);
-      fill_vgrad(cr, base, skin, 0, darker(skin, 0.05), true);
-      set(cr, alpha(s.c("skin_line"), 0.5));
-      cairo_set_line_width(cr, 2);
-      cairo_stroke(cr);
+      fill_vgrad(cr, sy, skin, 0, darker(skin, 0.05));
+      for (int side : {-1, 1}) {
+        std::vector<Pt> edge;
+        for (size_t i = 0; i < 4; ++i) edge.push_back({ch.cx + side * (sh_pts[i].x - ch.cx) * -1, sh_pts[i].y});
+        smooth_path(cr, edge, false);
+        set(cr, alpha(s.c("skin_line"), 0.5));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        // A hint of the collarbone.
+        cairo_move_to(cr, ch.cx + side * 30, sy - 50);
+        cairo_curve_to(cr, ch.cx + side * 70, sy - 40, ch.cx + side * 120, sy - 40, ch.cx + side * 170, sy - 48);
+        set(cr, alpha(s.c("skin_line"), 0.22));
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+      }
       draw_head(cr, ch, skin);
       // The wrap across the chest.
       cairo_move_to(cr, ch.cx - 340, 26);
@@ -1132,7 +1433,7 @@ void add_model_jobs(Jobs& jobs) {
                            [&](cairo_t* cr) { thumb_card(cr, card_tint(s, s.items.at("earring").col(n - 1, "gem"))); });
     }));
     jobs.push_back(picture(numbered("necklace_thumb_", n, true), [n](const Sources& s) {
-      return render_fitted(kThumb, kThumb, 12, [&](cairo_t* cr) { draw_necklace(s, cr, {0, 0}, n - 1); },
+      return render_fitted(kThumb, kThumb, 12, [&](cairo_t* cr) { draw_necklace(s, cr, {0, 0}, n - 1, 1, false); },
                            [&](cairo_t* cr) { thumb_card(cr, card_tint(s, s.items.at("necklace").col(n - 1, "gem"))); });
     }));
   }
@@ -1153,10 +1454,10 @@ void add_model_jobs(Jobs& jobs) {
         ellipse(cr, kFace.eye_dx, 0, kFace.iris_r, kFace.iris_r);
         set(cr, hex("#6a4a3a"));
         cairo_fill(cr);
-        // The lash drawing's centre line is 14 above the eye's centre.
+        // The lash line runs half the lash picture's shift above the eye.
         cairo_rectangle(cr, 20, -40, 120, 100);
         cairo_clip(cr);
-        draw_lashes(s, cr, {0, 14}, n - 1);
+        draw_lashes(s, cr, {0, -eye_shift(kLash) / 2}, n - 1);
         cairo_restore(cr);
       });
     }));
@@ -1259,7 +1560,7 @@ void add_model_jobs(Jobs& jobs) {
   }));
   jobs.push_back(picture("necklace.png", [](const Sources& s) {
     return category_button(s, 130, 110, s.c("butter"), [&](cairo_t* cr) {
-      draw_necklace(s, cr, {65, 58}, 1, 1.25);
+      draw_necklace(s, cr, {65, 58}, 1, 1.15, false);
     });
   }));
 }

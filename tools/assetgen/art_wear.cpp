@@ -13,6 +13,8 @@ namespace assetgen {
 namespace {
 
 const Body& B = kBody;
+// The top of the neck, just under the doll's chin: mufflers wrap below it.
+const double kNeckTop = standing_head().chin - 8;
 
 // Set while a thumbnail is drawn: bags then hang from a short handle instead
 // of a strap across the body.
@@ -73,7 +75,7 @@ void small_bow(cairo_t* cr, double x, double y, double s, Col c) {
 // ---------------------------------------------------------------------------
 // Dresses
 
-void draw_dress(const Sources& s, cairo_t* cr, size_t r) {
+void draw_dress_itself(const Sources& s, cairo_t* cr, size_t r) {
   const Table& t = s.items.at("dress");
   Col c = t.col(r, "colour"), sh = t.col(r, "shade"), tc = t.col(r, "trim_colour");
   std::string skirt = t.str(r, "skirt"), neck = t.str(r, "neck"), trim = t.str(r, "trim");
@@ -84,19 +86,20 @@ void draw_dress(const Sources& s, cairo_t* cr, size_t r) {
   // Skirt first, the bodice over its waist.
   std::vector<Pt> sk;
   if (skirt == "mermaid") {
-    sk = {{cx - whw, wy}, {cx - B.hip_hw - 4, B.hip_y}, {cx - 48, 400}, {cx - 40, 340},
-          {cx - flare, hem},  {cx + flare, hem},  {cx + 40, 340}, {cx + 48, 400}, {cx + B.hip_hw + 4, B.hip_y}, {cx + whw, wy}};
+    sk = {{cx - whw, wy}, {cx - B.hip_hw - 4, B.hip_y}, {cx - 50, B.knee_y + 60}, {cx - 40, B.knee_y - 20},
+          {cx - flare, hem},  {cx + flare, hem},  {cx + 40, B.knee_y - 20}, {cx + 50, B.knee_y + 60},
+          {cx + B.hip_hw + 4, B.hip_y}, {cx + whw, wy}};
   } else if (skirt == "column") {
-    sk = {{cx - whw, wy}, {cx - B.hip_hw - 4, B.hip_y}, {cx - flare + 6, 380}, {cx - flare, hem},
-          {cx + flare, hem}, {cx + flare - 6, 380}, {cx + B.hip_hw + 4, B.hip_y}, {cx + whw, wy}};
+    sk = {{cx - whw, wy}, {cx - B.hip_hw - 4, B.hip_y}, {cx - flare + 6, B.knee_y + 40}, {cx - flare, hem},
+          {cx + flare, hem}, {cx + flare - 6, B.knee_y + 40}, {cx + B.hip_hw + 4, B.hip_y}, {cx + whw, wy}};
   } else if (skirt == "short" || skirt == "bubble") {
     double puff = skirt == "bubble" ? 1.0 : 0.85;
     sk = {{cx - whw, wy}, {cx - flare * puff, (wy + hem) / 2 + 20}, {cx - flare, hem + 14}, {cx - flare * 0.7, hem},
           {cx + flare * 0.7, hem}, {cx + flare, hem + 14}, {cx + flare * puff, (wy + hem) / 2 + 20}, {cx + whw, wy}};
   } else if (skirt == "highlow") {
-    sk = {{cx - whw, wy}, {cx - B.hip_hw - 16, B.hip_y - 10}, {cx - flare * 0.75, 380}, {cx - flare, hem},
-          {cx - flare * 0.3, 330}, {cx + flare * 0.3, 330}, {cx + flare, hem}, {cx + flare * 0.75, 380},
-          {cx + B.hip_hw + 16, B.hip_y - 10}, {cx + whw, wy}};
+    sk = {{cx - whw, wy}, {cx - B.hip_hw - 16, B.hip_y - 10}, {cx - flare * 0.75, B.knee_y + 40}, {cx - flare, hem},
+          {cx - flare * 0.3, B.knee_y - 20}, {cx + flare * 0.3, B.knee_y - 20}, {cx + flare, hem},
+          {cx + flare * 0.75, B.knee_y + 40}, {cx + B.hip_hw + 16, B.hip_y - 10}, {cx + whw, wy}};
   } else {  // ball, aline, tiered
     double belly = skirt == "ball" ? 0.78 : 0.55;
     sk = {{cx - whw, wy}, {cx - flare * belly, (wy + hem) * 0.5 + 40}, {cx - flare, hem + 6}, {cx - flare * 0.5, hem - 4},
@@ -209,207 +212,295 @@ void draw_dress(const Sources& s, cairo_t* cr, size_t r) {
   if (trim == "flowers") rosette(cr, cx - 26, wy + 4, 11, tc);
 }
 
+// The arms hang in front of the skirt: they are cut out of the dress below
+// the shoulders (with room for a glove), where the model shows through.
+void draw_dress(const Sources& s, cairo_t* cr, size_t r) {
+  cairo_push_group(cr);
+  draw_dress_itself(s, cr, r);
+  cairo_save(cr);
+  cairo_rectangle(cr, -1000, -1000, 3000, 1000 + B.shoulder_y - 40);
+  cairo_clip(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  arms_outline(cr, 2);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_pop_group_to_source(cr);
+  cairo_paint(cr);
+}
+
 // ---------------------------------------------------------------------------
-// Gloves: along each forearm from the hand towards the elbow and beyond.
+// Gloves: the arm's own outline from the finger tips up to the glove's top,
+// so a glove follows the arm through the elbow and leaves no stray edge.
+
+// The half of the design space on the hand's side of the line through p
+// across the direction dir (pointing up the arm), on one side of the body.
+void clip_below(cairo_t* cr, Pt p, Pt dir, int side) {
+  double len = std::hypot(dir.x, dir.y), ux = dir.x / len, uy = dir.y / len, nx = -uy, ny = ux;
+  cairo_move_to(cr, p.x + nx * 200, p.y + ny * 200);
+  cairo_line_to(cr, p.x - nx * 200, p.y - ny * 200);
+  cairo_line_to(cr, p.x - nx * 200 - ux * 600, p.y - ny * 200 - uy * 600);
+  cairo_line_to(cr, p.x + nx * 200 - ux * 600, p.y + ny * 200 - uy * 600);
+  cairo_close_path(cr);
+  cairo_clip(cr);
+  cairo_rectangle(cr, side < 0 ? -1000 : B.cx, -1000, 1000 + (side < 0 ? B.cx : 1000), 3000);
+  cairo_clip(cr);
+}
 
 void draw_gloves(const Sources& s, cairo_t* cr, size_t r) {
   const Table& t = s.items.at("gloves");
   Col c = t.col(r, "colour"), tc = t.col(r, "trim");
   double reach = t.num(r, "reach");
   std::string style = t.str(r, "style");
-  Col edge = darker(mix(c, tc, 0.4), 0.25);
-  Pt sl{B.cx - B.shoulder_hw + 10, B.shoulder_y - 8}, sr{B.cx + B.shoulder_hw - 10, B.shoulder_y - 8};
+  Col edge = darker(mix(c, tc, 0.3), 0.22);
   for (int side : {-1, 1}) {
-    Pt hand = side < 0 ? B.hand_l : B.hand_r, elbow = side < 0 ? B.elbow_l : B.elbow_r, sho = side < 0 ? sl : sr;
-    // The glove's top edge along elbow->hand (reach <= 1) or shoulder->elbow.
-    Pt a = hand, e = elbow;
-    Pt end = reach <= 1 ? Pt{hand.x + (elbow.x - hand.x) * reach, hand.y + (elbow.y - hand.y) * reach}
-                        : Pt{elbow.x + (sho.x - elbow.x) * (reach - 1), elbow.y + (sho.y - elbow.y) * (reach - 1)};
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_move_to(cr, end.x, end.y);
-    if (reach > 1) cairo_line_to(cr, e.x, e.y);
-    cairo_line_to(cr, a.x, a.y);
-    set(cr, edge);
-    cairo_set_line_width(cr, 21);
-    cairo_stroke_preserve(cr);
-    set(cr, c);
-    cairo_set_line_width(cr, 18);
-    cairo_stroke(cr);
-    // The hand itself.
-    if (style != "fingerless") {
-      ellipse(cr, hand.x, hand.y + 6, 11, 14);
-      set(cr, c);
-      cairo_fill_preserve(cr);
-      outline(cr, edge, 1.4);
-      if (style != "mitten") {
-        ellipse(cr, hand.x - side * 9, hand.y + 4, 4, 7);
-        set(cr, c);
-        cairo_fill_preserve(cr);
-        outline(cr, edge, 1);
-      }
-    } else {
-      ellipse(cr, hand.x, hand.y + 1, 11, 7);
-      set(cr, c);
-      cairo_fill_preserve(cr);
-      outline(cr, edge, 1.2);
+    Pt hand = side < 0 ? B.hand_l : B.hand_r, elbow = side < 0 ? B.elbow_l : B.elbow_r;
+    Pt sho = side < 0 ? B.shoulder_l : B.shoulder_r;
+    Pt from = reach <= 1 ? hand : elbow, to = reach <= 1 ? elbow : sho;
+    double k = reach <= 1 ? reach : std::min(reach - 1, 0.8);
+    Pt top{from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
+    Pt dir{to.x - from.x, to.y - from.y};
+    // The glove itself.
+    cairo_save(cr);
+    clip_below(cr, top, dir, side);
+    if (style == "fingerless") {
+      // Open over the fingers: the glove ends at the knuckles.
+      clip_below(cr, {hand.x, hand.y - 14}, {0, -1}, side);
     }
-    // The cuff at the glove's top.
-    double dx = (reach <= 1 ? elbow.x - hand.x : sho.x - elbow.x), dy = (reach <= 1 ? elbow.y - hand.y : sho.y - elbow.y);
-    double len = std::hypot(dx, dy), nx = -dy / len, ny = dx / len;
-    cairo_move_to(cr, end.x + nx * 12, end.y + ny * 12);
-    cairo_line_to(cr, end.x - nx * 12, end.y - ny * 12);
-    set(cr, tc);
-    cairo_set_line_width(cr, style == "ruffle" ? 9 : 5);
+    arms_outline(cr, 1.2);
+    fill_vgrad(cr, top.y, lighter(c, 0.35), hand.y - 30, darker(c, 0.04), true);
+    set(cr, edge);
+    cairo_set_line_width(cr, 1.3);
     cairo_stroke(cr);
-    if (style == "ruffle" || style == "lace")
-      for (int i = -2; i <= 2; ++i) {
-        ellipse(cr, end.x + nx * i * 5, end.y + ny * i * 5, 3.5, 3.5);
-        set(cr, lighter(tc, 0.2));
-        cairo_fill(cr);
-      }
+    if (style == "satin") {
+      // A soft sheen down the middle of the forearm.
+      cairo_move_to(cr, (elbow.x + hand.x) / 2 - side * 2, (elbow.y + hand.y) / 2 + 30);
+      cairo_line_to(cr, hand.x - side * 1, hand.y + 6);
+      set(cr, {1, 1, 1, 0.5});
+      cairo_set_line_width(cr, 3);
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      cairo_stroke(cr);
+    }
     if (style == "lace") {
-      // Little dots of lace along the glove.
-      for (int i = 1; i < 6; ++i) {
-        double k = i / 6.0;
-        ellipse(cr, a.x + (end.x - a.x) * k, a.y + (end.y - a.y) * k, 2, 2);
+      // Little lace dots scattered over the glove.
+      Rng rng(uint32_t(r * 13 + (side > 0)));
+      for (int i = 0; i < 26; ++i) {
+        double u = rng.uniform(0, 1);
+        Pt p{hand.x + (top.x - hand.x) * u + rng.uniform(-5, 5), hand.y + (top.y - hand.y) * u};
+        ellipse(cr, p.x, p.y, 1.6, 1.6);
       }
       set(cr, alpha(tc, 0.9));
       cairo_fill(cr);
     }
-    if (style == "satin") {
-      cairo_move_to(cr, a.x + nx * 4, a.y + ny * 4);
-      cairo_line_to(cr, end.x + nx * 4, end.y + ny * 4);
-      set(cr, {1, 1, 1, 0.55});
-      cairo_set_line_width(cr, 3);
+    if (style == "mitten") {
+      // The mitten's thumb.
+      ellipse(cr, hand.x - side * 7, hand.y - 12, 4.5, 8);
+      set(cr, c);
+      cairo_fill_preserve(cr);
+      set(cr, edge);
+      cairo_set_line_width(cr, 1);
       cairo_stroke(cr);
     }
+    cairo_restore(cr);
+    // The cuff at the glove's top, cut to the arm's width.
+    cairo_save(cr);
+    arms_outline(cr, style == "ruffle" ? 5 : 2);
+    cairo_clip(cr);
+    double len = std::hypot(dir.x, dir.y), nx = -dir.y / len, ny = dir.x / len;
+    cairo_move_to(cr, top.x + nx * 20, top.y + ny * 20);
+    cairo_line_to(cr, top.x - nx * 20, top.y - ny * 20);
+    set(cr, tc);
+    cairo_set_line_width(cr, style == "ruffle" ? 9 : 4.5);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    if (style == "ruffle" || style == "lace")
+      for (int i = -2; i <= 2; ++i) {
+        ellipse(cr, top.x + nx * i * 5, top.y + ny * i * 5 + 1, 3.2, 3.2);
+        set(cr, lighter(tc, 0.2));
+        cairo_fill(cr);
+      }
   }
 }
 
 // ---------------------------------------------------------------------------
-// Mufflers: round the neck and over the shoulders.
+// Mufflers: wrapped round the neck, resting on the shoulders.
+
+// The roll round the neck: its back shows at the neck's sides, its front
+// dips under the chin. `hw` is its half width, `thick` its height.
+void neck_roll(cairo_t* cr, double hw, double thick, Col c, Col edge) {
+  double cx = B.cx, top = kNeckTop;  // just under the chin
+  // The back of the roll, behind the neck.
+  cairo_move_to(cr, cx - hw * 0.8, top - thick * 0.2);
+  cairo_curve_to(cr, cx - hw * 0.5, top + 6, cx + hw * 0.5, top + 6, cx + hw * 0.8, top - thick * 0.2);
+  cairo_line_to(cr, cx + hw * 0.8, top - thick * 0.6);
+  cairo_line_to(cr, cx - hw * 0.8, top - thick * 0.6);
+  cairo_close_path(cr);
+  set(cr, darker(c, 0.12));
+  cairo_fill_preserve(cr);
+  set(cr, edge);
+  cairo_set_line_width(cr, 1.2);
+  cairo_stroke(cr);
+  // The front, wrapping under the chin and down over the collarbones.
+  std::vector<Pt> p{{cx - hw, top - thick * 0.35}, {cx - hw * 0.7, top - thick * 0.1}, {cx, top - thick * 0.35},
+                    {cx + hw * 0.7, top - thick * 0.1}, {cx + hw, top - thick * 0.35}, {cx + hw * 0.9, top - thick},
+                    {cx, top - thick * 1.35}, {cx - hw * 0.9, top - thick}};
+  smooth_path(cr, p, true);
+  fill_vgrad(cr, top, lighter(c, 0.3), top - thick * 1.3, darker(c, 0.06), true);
+  set(cr, edge);
+  cairo_set_line_width(cr, 1.4);
+  cairo_stroke(cr);
+  // Folds following the wrap.
+  for (int i = -2; i <= 2; ++i) {
+    double x = cx + i * hw * 0.3;
+    cairo_move_to(cr, x - hw * 0.12, top - thick * 0.25 - std::abs(i) * 1.5);
+    cairo_curve_to(cr, x, top - thick * 0.55, x + hw * 0.02, top - thick * 0.8, x + hw * 0.1,
+                   top - thick * (1.1 - std::abs(i) * 0.1));
+  }
+  set(cr, alpha(edge, 0.45));
+  cairo_set_line_width(cr, 1.2);
+  cairo_stroke(cr);
+}
 
 void draw_muffler(const Sources& s, cairo_t* cr, size_t r) {
   const Table& t = s.items.at("muffler");
   Col c = t.col(r, "colour"), tc = t.col(r, "trim");
   std::string style = t.str(r, "style");
   Col edge = darker(c, 0.25);
-  double cx = B.cx, y = B.shoulder_y, hw = B.shoulder_hw;
+  double cx = B.cx, top = kNeckTop;
   if (style == "veil" || style == "cape") {
-    // Falls from the shoulders behind the arms' roots.
-    double bottom = style == "veil" ? 470 : 560;
-    std::vector<Pt> p{{cx - hw - 8, y + 2}, {cx - hw - 40, (y + bottom) / 2}, {cx - hw - 36, bottom},
-                      {cx, bottom - 30},     {cx + hw + 36, bottom},       {cx + hw + 40, (y + bottom) / 2},
-                      {cx + hw + 8, y + 2},  {cx, y + 18}};
-    smooth_path(cr, p, true);
-    fill_vgrad(cr, y, alpha(lighter(c, 0.3), style == "veil" ? 0.7 : 1), bottom, alpha(c, style == "veil" ? 0.45 : 1),
-               true);
-    outline(cr, alpha(edge, 0.7), 1.5);
-    if (style == "veil") glitter(cr, cx - hw - 30, bottom, cx + hw + 30, y, 30, uint32_t(r), s.c("white"));
-  }
-  // The collar round the neck.
-  double thick = style == "fur" ? 26 : (style == "stole" ? 22 : 16);
-  cairo_move_to(cr, cx - hw + 6, y - 6);
-  cairo_curve_to(cr, cx - 30, y - 30, cx + 30, y - 30, cx + hw - 6, y - 6);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  set(cr, edge);
-  cairo_set_line_width(cr, thick + 3);
-  cairo_stroke_preserve(cr);
-  set(cr, c);
-  cairo_set_line_width(cr, thick);
-  cairo_stroke(cr);
-  cairo_move_to(cr, cx - 26, y + 18);
-  cairo_curve_to(cr, cx - 10, y + 6, cx + 10, y + 6, cx + 26, y + 18);
-  set(cr, edge);
-  cairo_set_line_width(cr, thick * 0.6 + 3);
-  cairo_stroke_preserve(cr);
-  set(cr, lighter(c, 0.2));
-  cairo_set_line_width(cr, thick * 0.6);
-  cairo_stroke(cr);
-  if (style == "fur") {
-    Rng rng(uint32_t(r * 7 + 1));
-    for (int i = 0; i < 90; ++i) {
-      double k = rng.uniform(0, 1);
-      double x = cx - hw + 6 + k * (2 * hw - 12);
-      double yy = y - 6 - 24 * std::sin(k * M_PI) * 0.8 + rng.uniform(-10, 10);
-      ellipse(cr, x, yy, 3, 3);
-      set(cr, alpha(rng.uniform(0, 1) < 0.5 ? lighter(c, 0.6) : tc, 0.8));
-      cairo_fill(cr);
+    // Falls from the neck over the shoulders and down the back, sheer for a
+    // veil, so the arms show through.
+    double bottom = style == "veil" ? 440 : 560, a = style == "veil" ? 0.5 : 1;
+    std::vector<Pt> p{{cx - 40, top - 20},        {cx - B.shoulder_hw - 12, B.shoulder_y - 6},
+                      {cx - B.shoulder_hw - 34, (B.shoulder_y + bottom) / 2}, {cx - B.shoulder_hw - 44, bottom},
+                      {cx, bottom - 24},          {cx + B.shoulder_hw + 44, bottom},
+                      {cx + B.shoulder_hw + 34, (B.shoulder_y + bottom) / 2}, {cx + B.shoulder_hw + 12, B.shoulder_y - 6},
+                      {cx + 40, top - 20}};
+    if (style == "cape") {
+      // Open at the front: only the sides and the shoulders.
+      p = {{cx - 40, top - 20}, {cx - B.shoulder_hw - 12, B.shoulder_y - 6},
+           {cx - B.shoulder_hw - 30, (B.shoulder_y + bottom) / 2}, {cx - B.shoulder_hw - 40, bottom},
+           {cx - B.shoulder_hw + 6, bottom + 10}, {cx - B.bust_hw, B.bust_y}, {cx, B.shoulder_y - 20},
+           {cx + B.bust_hw, B.bust_y}, {cx + B.shoulder_hw - 6, bottom + 10}, {cx + B.shoulder_hw + 40, bottom},
+           {cx + B.shoulder_hw + 30, (B.shoulder_y + bottom) / 2}, {cx + B.shoulder_hw + 12, B.shoulder_y - 6},
+           {cx + 40, top - 20}};
     }
+    smooth_path(cr, p, true);
+    fill_vgrad(cr, top, alpha(lighter(c, 0.3), a * 0.95), bottom, alpha(c, a * 0.8), true);
+    set(cr, alpha(edge, 0.7));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    if (style == "veil") glitter(cr, cx - 100, bottom, cx + 100, B.shoulder_y, 30, uint32_t(r), s.c("white"));
+    neck_roll(cr, 42, 22, lighter(c, 0.1), edge);
+    if (style == "cape") {
+      ellipse(cr, cx, top - 30, 7, 7);
+      fill_rgrad(cr, cx - 2, top - 28, 8, lighter(tc, 0.6), darker(tc, 0.2));
+    }
+    return;
   }
+  if (style == "bow") {
+    // A ribbon round the neck with a big bow under the chin.
+    neck_roll(cr, 36, 14, c, edge);
+    small_bow(cr, cx, top - 16, 20, tc);
+    for (int side : {-1, 1}) {
+      cairo_move_to(cr, cx + side * 3, top - 20);
+      cairo_curve_to(cr, cx + side * 10, top - 40, cx + side * 6, top - 55, cx + side * 14, top - 70);
+      set(cr, tc);
+      cairo_set_line_width(cr, 6);
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+      cairo_stroke(cr);
+    }
+    return;
+  }
+  if (style == "stole") {
+    // A wide wrap over both shoulders, its ends crossing over the chest.
+    for (int side : {-1, 1}) {
+      std::vector<Pt> p{{cx + side * 30, top - 10}, {cx + side * (B.shoulder_hw + 16), B.shoulder_y - 4},
+                        {cx + side * (B.shoulder_hw + 18), B.shoulder_y - 44}, {cx + side * 40, B.bust_y - 12},
+                        {cx - side * 20, B.waist_y + 20}, {cx - side * 34, B.waist_y + 2},
+                        {cx + side * 10, B.bust_y + 10}, {cx + side * 36, top - 40}};
+      smooth_path(cr, p, true);
+      fill_vgrad(cr, top, lighter(c, 0.3), B.waist_y, c, true);
+      set(cr, edge);
+      cairo_set_line_width(cr, 1.4);
+      cairo_stroke(cr);
+    }
+    neck_roll(cr, 48, 26, c, edge);
+    ellipse(cr, cx, B.bust_y, 8, 8);
+    fill_rgrad(cr, cx - 2, B.bust_y + 2, 9, lighter(tc, 0.6), tc);
+    return;
+  }
+  double hw = style == "fur" ? 58 : 48, thick = style == "fur" ? 34 : 30;
   if (style == "scarf") {
-    // Two tails hanging from the right of the neck, with stripes.
+    // Two tails from the knot at the left of the neck, with stripes.
     for (int k = 0; k < 2; ++k) {
-      double x0 = cx + 24 + k * 14, len = 130 - k * 24;
-      rounded_rect(cr, x0 - 9, y - len, 18, len, 5);
-      fill_vgrad(cr, y, lighter(c, 0.2), y - len, c, true);
+      double x0 = cx - 22 + k * 16, len = 150 - k * 28, y0 = top - thick;
+      cairo_save(cr);
+      cairo_translate(cr, x0, y0);
+      cairo_rotate(cr, (k ? -0.08 : 0.06));
+      rounded_rect(cr, -11, -len, 22, len, 5);
+      fill_vgrad(cr, 0, lighter(c, 0.2), -len, c, true);
       outline(cr, edge, 1.2);
       for (int i = 1; i < 4; ++i) {
-        cairo_rectangle(cr, x0 - 9, y - len + i * 12, 18, 4);
+        cairo_rectangle(cr, -11, -len + i * 13, 22, 4);
         set(cr, tc);
         cairo_fill(cr);
       }
-      for (int i = 0; i < 4; ++i) {
-        cairo_move_to(cr, x0 - 7 + i * 4.6, y - len);
-        cairo_line_to(cr, x0 - 7 + i * 4.6, y - len - 8);
+      for (int i = 0; i < 5; ++i) {
+        cairo_move_to(cr, -9 + i * 4.5, -len);
+        cairo_line_to(cr, -9 + i * 4.5, -len - 8);
       }
       set(cr, c);
       cairo_set_line_width(cr, 2);
       cairo_stroke(cr);
+      cairo_restore(cr);
     }
   }
-  if (style == "stole") {
-    // Ends crossing over the chest, with a brooch.
-    for (int side : {-1, 1}) {
-      cairo_move_to(cr, cx + side * 40, y - 14);
-      cairo_curve_to(cr, cx + side * 30, y - 60, cx - side * 10, y - 80, cx - side * 28, y - 116);
-      set(cr, edge);
-      cairo_set_line_width(cr, 21);
-      cairo_stroke_preserve(cr);
-      set(cr, c);
-      cairo_set_line_width(cr, 18);
-      cairo_stroke(cr);
-    }
-    ellipse(cr, cx, y - 62, 8, 8);
-    fill_rgrad(cr, cx - 2, y - 60, 9, lighter(tc, 0.6), tc);
+  neck_roll(cr, hw, thick, c, edge);
+  if (style == "scarf") {
+    ellipse(cr, cx - 16, top - thick * 1.1, 12, 10);
+    fill_vgrad(cr, top - thick * 0.8, lighter(c, 0.3), top - thick * 1.4, c, true);
+    outline(cr, edge, 1.2);
   }
-  if (style == "bow") small_bow(cr, cx, y - 16, 18, tc);
-  if (style == "cape") {
-    ellipse(cr, cx, y - 12, 7, 7);
-    fill_rgrad(cr, cx - 2, y - 10, 8, lighter(tc, 0.6), darker(tc, 0.2));
+  if (style == "fur") {
+    // Tufts all over the roll.
+    Rng rng(uint32_t(r * 7 + 1));
+    for (int i = 0; i < 140; ++i) {
+      double u = rng.uniform(-1, 1);
+      double x = cx + u * hw * 0.95;
+      double yy = top - thick * (0.25 + 0.7 * rng.uniform(0, 1)) - (1 - u * u) * thick * 0.25;
+      ellipse(cr, x, yy, 3.4, 3.4);
+      set(cr, alpha(rng.uniform(0, 1) < 0.5 ? lighter(c, 0.6) : mix(c, tc, 0.6), 0.85));
+      cairo_fill(cr);
+    }
   }
 }
 
 // ---------------------------------------------------------------------------
-// Bags: a strap from the right shoulder to a bag at the left hip.
+// Bags: hanging from the left hand by their handle, below the hair.
 
 void draw_bag(const Sources& s, cairo_t* cr, size_t r) {
   const Table& t = s.items.at("bag");
   Col c = t.col(r, "colour"), tc = t.col(r, "trim");
   std::string style = t.str(r, "style");
   Col edge = darker(c, 0.3);
-  Pt bag{330, 530};
-  // Strap.
-  if (tl_thumbnail) {
-    cairo_new_path(cr);
-    cairo_arc(cr, bag.x, bag.y + 18, 20, 0.15, M_PI - 0.15);
-  } else {
-    cairo_move_to(cr, B.cx + B.shoulder_hw - 22, B.shoulder_y - 6);
-    cairo_curve_to(cr, B.cx + 20, B.bust_y - 10, bag.x + 40, bag.y + 60, bag.x + 6, bag.y + 22);
-  }
-  set(cr, darker(tc, 0.2));
-  cairo_set_line_width(cr, 4.5);
+  Pt grip{B.hand_l.x, B.hand_l.y - 20};  // where the fingers hold the handle
+  Pt bag{grip.x - 4, grip.y - 62};
+  // Handle, from the bag's top up over the fingers.
+  cairo_new_path(cr);
+  cairo_move_to(cr, bag.x - 18, bag.y + 18);
+  cairo_curve_to(cr, bag.x - 18, grip.y + 8, grip.x + 14, grip.y + 8, bag.x + 18, bag.y + 18);
+  set(cr, darker(tc, 0.25));
+  cairo_set_line_width(cr, 5);
   cairo_stroke_preserve(cr);
   set(cr, tc);
-  cairo_set_line_width(cr, 2.5);
+  cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
   if (style == "heart") {
-    heart(cr, bag.x, bag.y, 58);
+    heart(cr, bag.x, bag.y, 60);
   } else if (style == "round") {
     ellipse(cr, bag.x, bag.y, 30, 30);
   } else if (style == "clutch") {
-    rounded_rect(cr, bag.x - 36, bag.y - 16, 72, 36, 8);
+    rounded_rect(cr, bag.x - 36, bag.y - 18, 72, 38, 8);
   } else if (style == "bucket") {
     cairo_move_to(cr, bag.x - 26, bag.y + 22);
     cairo_line_to(cr, bag.x + 26, bag.y + 22);
@@ -438,10 +529,20 @@ void draw_bag(const Sources& s, cairo_t* cr, size_t r) {
   fill_rgrad(cr, bag.x - 1, bag.y + 7, 6, lighter(tc, 0.6), darker(tc, 0.2));
   if (style == "round" || style == "heart") glitter(cr, bag.x - 18, bag.y - 14, bag.x + 18, bag.y + 12, 8, uint32_t(r), s.c("white"));
   if (style == "bucket") small_bow(cr, bag.x + 12, bag.y + 14, 8, tc);
+  // The fingers close over the handle.
+  if (!tl_thumbnail) {
+    ellipse(cr, grip.x + 1, grip.y + 2, 6.5, 6);
+    set(cr, s.c("skin"));
+    cairo_fill_preserve(cr);
+    set(cr, alpha(s.c("skin_line"), 0.6));
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+  }
 }
 
 // ---------------------------------------------------------------------------
-// Shoes: on both feet, seen from the front.
+// Shoes: on both feet, seen from the front: the foot's own outline below the
+// shoe's top, with its sole, heel and trims.
 
 void draw_shoes(const Sources& s, cairo_t* cr, size_t r) {
   const Table& t = s.items.at("shoes");
@@ -449,85 +550,106 @@ void draw_shoes(const Sources& s, cairo_t* cr, size_t r) {
   std::string style = t.str(r, "style");
   double heel = t.num(r, "heel");
   Col edge = darker(c, 0.3);
+  bool boot = style == "boot";
   for (int side : {-1, 1}) {
-    double x = B.cx + side * B.leg_dx + side * 6, y = B.foot_y + 6;
-    // Heel behind the foot.
-    if (style == "wedge" || style == "platform") {
-      cairo_move_to(cr, x - 14, y - 4);
-      cairo_line_to(cr, x + 14, y - 4);
-      cairo_line_to(cr, x + 12, y - 4 - heel * 0.7);
-      cairo_line_to(cr, x - 12, y - 4 - heel * 0.7);
+    double x = B.cx + side * (B.leg_dx + 5), sole = B.foot_y;
+    double top = boot ? B.ankle_y + 80 : (style == "sandal" ? sole + 30 : sole + 24);
+    // The heel peeks out behind the foot on the outer side.
+    if (heel > 5 && style != "wedge" && style != "platform") {
+      cairo_move_to(cr, x + side * 9, sole + 16);
+      cairo_line_to(cr, x + side * 13, sole + 16);
+      cairo_line_to(cr, x + side * 12, sole + 2 - heel * 0.15);
+      cairo_line_to(cr, x + side * 10, sole + 2 - heel * 0.15);
       cairo_close_path(cr);
-      set(cr, style == "wedge" ? tc : darker(c, 0.1));
-      cairo_fill_preserve(cr);
-      outline(cr, edge, 1.2);
-    } else if (heel > 5) {
-      cairo_rectangle(cr, x - side * 10 - 2.5, y - heel * 0.8, 5, heel * 0.8);
-      set(cr, darker(c, 0.15));
-      cairo_fill_preserve(cr);
-      outline(cr, edge, 1);
+      set(cr, darker(c, 0.2));
+      cairo_fill(cr);
     }
-    if (style == "boot") {
-      rounded_rect(cr, x - 14, y - 4, 28, 56, 8);
-      fill_vgrad(cr, y + 52, lighter(c, 0.3), y, c, true);
-      outline(cr, edge, 1.4);
+    // The upper: the foot's outline below the shoe's top edge, which dips
+    // a little over the instep.
+    cairo_save(cr);
+    cairo_move_to(cr, x - 40, top);
+    cairo_curve_to(cr, x - 10, top - (boot ? 0 : 6), x + 10, top - (boot ? 0 : 6), x + 40, top);
+    cairo_line_to(cr, x + 40, sole - 40);
+    cairo_line_to(cr, x - 40, sole - 40);
+    cairo_close_path(cr);
+    cairo_clip(cr);
+    legs_outline(cr, side, boot ? 3 : 1.5);
+    if (style == "sandal") {
+      cairo_restore(cr);
+      // Straps over the bare foot, and one round the ankle.
+      for (double y : {sole + 8.0, sole + 16.0, B.ankle_y + 2.0}) {
+        cairo_save(cr);
+        legs_outline(cr, side, 1.5);
+        cairo_clip(cr);
+        cairo_rectangle(cr, x - 30, y - 2.5, 60, 5);
+        set(cr, c);
+        cairo_fill(cr);
+        cairo_restore(cr);
+      }
+    } else {
+      fill_vgrad(cr, top, lighter(c, 0.4), sole, darker(c, 0.05), true);
+      set(cr, edge);
+      cairo_set_line_width(cr, 1.3);
+      cairo_stroke(cr);
+      // A shine on the toe.
+      ellipse(cr, x - side * 3, sole + 9, 4, 2.5);
+      set(cr, {1, 1, 1, 0.55});
+      cairo_fill(cr);
+      if (style == "peeptoe") {
+        ellipse(cr, x + side * 5, sole + 3, 4, 3);
+        set(cr, s.c("skin"));
+        cairo_fill(cr);
+      }
+      cairo_restore(cr);
+    }
+    // The sole, thicker for platforms and wedges.
+    double thick = style == "platform" ? 8 : (style == "wedge" ? 6 : (style == "sneaker" ? 5 : 2.5));
+    rounded_rect(cr, x + side * 5 - 11, sole - thick + 1, 22, thick, std::min(3.0, thick / 2));
+    set(cr, style == "wedge" ? tc : (style == "sneaker" ? s.c("white") : darker(c, 0.25)));
+    cairo_fill_preserve(cr);
+    set(cr, edge);
+    cairo_set_line_width(cr, 0.8);
+    cairo_stroke(cr);
+    if (boot) {
       for (int i = 0; i < 4; ++i) {
-        ellipse(cr, x, y + 12 + i * 10, 2, 2);
+        ellipse(cr, x - side * 1, B.ankle_y + 10 + i * 16, 2, 2);
         set(cr, tc);
         cairo_fill(cr);
       }
-    }
-    // The foot part.
-    if (style == "sandal") {
-      for (int i = 0; i < 3; ++i) {
-        cairo_move_to(cr, x - 14, y - 2 + i * 6);
-        cairo_line_to(cr, x + 14, y - 2 + i * 6);
-      }
-      set(cr, c);
-      cairo_set_line_width(cr, 3.5);
+      cairo_move_to(cr, x - 14, top - 4);
+      cairo_line_to(cr, x + 14, top - 4);
+      set(cr, tc);
+      cairo_set_line_width(cr, 4);
       cairo_stroke(cr);
-      ellipse(cr, x, y - 5, 17, 4);
-      set(cr, darker(c, 0.1));
-      cairo_fill(cr);
-    } else {
-      ellipse(cr, x, y, 17, 9.5);
-      fill_vgrad(cr, y + 9, lighter(c, 0.45), y - 9, c, true);
-      outline(cr, edge, 1.4);
-      if (style == "peeptoe" || style == "pump" || style == "slipper") {
-        ellipse(cr, x, y + 3, 9, 4);
-        set(cr, style == "peeptoe" ? s.c("skin") : alpha(darker(c, 0.2), 0.5));
-        cairo_fill(cr);
-      }
     }
     if (style == "maryjane") {
-      cairo_move_to(cr, x - 16, y + 8);
-      cairo_line_to(cr, x + 16, y + 8);
+      cairo_move_to(cr, x - 12, sole + 21);
+      cairo_line_to(cr, x + 12, sole + 21);
       set(cr, tc);
       cairo_set_line_width(cr, 3);
       cairo_stroke(cr);
-      ellipse(cr, x + side * 9, y + 8, 2.5, 2.5);
+      ellipse(cr, x + side * 8, sole + 21, 2.2, 2.2);
       set(cr, s.c("gold"));
       cairo_fill(cr);
     }
     if (style == "sneaker") {
-      cairo_rectangle(cr, x - 17, y - 8, 34, 4);
-      set(cr, tc);
-      cairo_fill(cr);
-      for (int i = -1; i <= 1; ++i) {
-        cairo_move_to(cr, x - 5, y + 2 + i * 3);
-        cairo_line_to(cr, x + 5, y + 2 + i * 3);
+      for (int i = 0; i < 3; ++i) {
+        cairo_move_to(cr, x - 5, sole + 13 + i * 3.5);
+        cairo_line_to(cr, x + 5, sole + 13 + i * 3.5);
       }
-      set(cr, edge);
-      cairo_set_line_width(cr, 1.2);
+      set(cr, tc);
+      cairo_set_line_width(cr, 1.4);
       cairo_stroke(cr);
     }
+    if (style == "pump" || style == "peeptoe" || style == "slipper") small_bow(cr, x + side * 3, top - 4, 5, tc);
+    if (style == "flat") rosette(cr, x + side * 3, top - 3, 5, tc);
     if (style == "platform") {
-      cairo_rectangle(cr, x - 17, y - 9, 34, 5);
+      cairo_move_to(cr, x - 10, top - 3);
+      cairo_line_to(cr, x + 12, top - 3);
       set(cr, tc);
-      cairo_fill(cr);
+      cairo_set_line_width(cr, 2.5);
+      cairo_stroke(cr);
     }
-    if (style == "pump" || style == "peeptoe" || style == "slipper") small_bow(cr, x, y + 6, 5, tc);
-    if (style == "flat") rosette(cr, x, y + 4, 5, tc);
   }
 }
 

@@ -1,16 +1,24 @@
 // The model: one girl drawn twice, as the make-up board's face close-up and as
-// the standing figure of the dress-up and final boards.
+// the standing doll of the dress-up and final boards, in one style (a round
+// face, big eyes, a small nose and mouth).
 //
 // The make-up pictures (lenses, shadow, lashes, blusher, lips, earrings,
 // necklaces) are single files laid on both heads, each centred on its own
-// layer's point. So both heads share the across-the-face geometry exactly:
-// eye spacing, eye size, cheek and ear spacing, lip size. What differs is the
-// vertical: the layer points put the lips 170 units below the eyes on the
-// close-up and 47 on the standing figure, so each picture's drawing sits a
-// little off its centre (the offsets below) to bring both heads' features to
-// one spacing in between. The close-up is therefore a slender, long face and
-// the standing figure a big-headed doll; both wear every item where a player
-// expects it.
+// layer's point, at the same scale. So both heads share the across-the-face
+// geometry exactly (FaceShared). Up and down they cannot: the layer points
+// put, for instance, the lips 123 units further below the eyes on the
+// close-up than on the doll. Each head is therefore built from the doll's
+// features (standing_head) and the fixed layer points (closeup_head follows);
+// the close-up takes the longer lower face and neck that this leaves, with its
+// necklace lying where the neck flares into the shoulders.
+//
+// Pictures that touch the eye see the two heads' eyes at slightly different
+// heights: the doll's eye sits Layer::eye_shift units above the close-up's in
+// the shadow and lash pictures. Their drawings stay off both eyes.
+//
+// For other screens (the selection cards): draw_standing_figure, draw_wear and
+// draw_hair(standing_head()) draw the bride in design units inside
+// kStandingBounds; draw_head and draw_hair(closeup_head()) draw the close-up.
 #pragma once
 
 #include "gfx.h"
@@ -21,13 +29,13 @@ namespace assetgen {
 
 // Across the face, shared by both heads (design units).
 struct FaceShared {
-  double eye_dx = 62;     // eye centres at cx -/+ eye_dx
-  double eye_w = 56, eye_h = 29;
-  double iris_r = 12.5;
-  double cheek_dx = 80;   // blusher centres
-  double ear_dx = 133;    // ear lobes
-  double lip_w = 60, lip_h = 24;
-  double hw = 132;        // half width of the face at the cheekbones
+  double eye_dx = 66;     // eye centres at cx -/+ eye_dx
+  double eye_w = 68, eye_h = 40;
+  double iris_r = 18;
+  double cheek_dx = 84;   // blusher centres
+  double ear_dx = 139;    // ear lobes
+  double lip_w = 50, lip_h = 22;
+  double hw = 136;        // half width of the face at the cheekbones
 };
 inline const FaceShared kFace{};
 
@@ -43,6 +51,9 @@ struct Head {
   double neck_hw;  // half width of the neck
   double neck_base;  // where the necklace rests
   double detail;     // line widths and small shapes scale by this
+  double brow;       // the brows' middle
+  double neck_flare; // where the neck starts to widen into the shoulders
+  Pt flare_end;      // where its side meets the shoulder (x from the centre line)
 };
 
 // The layers' points on each board and the drawings' offsets from them.
@@ -52,30 +63,42 @@ struct Layer {
   Pt on_closeup() const { return {closeup.x + offset.x, closeup.y + offset.y}; }
   Pt on_standing() const { return {standing.x + offset.x, standing.y + offset.y}; }
 };
-inline const Layer kLens{{374, 585}, {395, 894}, {0, -44}};
-inline const Layer kShadow{{374, 615}, {395, 903}, {0, -41}};   // the lid band, above the eyes
-inline const Layer kLash{{374, 592}, {395, 895}, {0, -35}};     // the upper lash line
-inline const Layer kBlush{{374, 515}, {395, 875}, {0, -55}};
-inline const Layer kLips{{374, 415}, {395, 847}, {0, -64}};
-inline const Layer kEarring{{372, 455}, {395, 860}, {1, -57}};  // the ear lobes
+// The offsets put the doll's eyes at 838, her lips at 785, cheeks 812, ear
+// lobes 806 and neck base 712; the close-up's features follow from the layer
+// points (eyes 529, lips 353, cheeks 452, lobes 401, necklace 87).
+inline const Layer kLens{{374, 585}, {395, 894}, {0, -56}};     // drawn around the close-up's eyes
+inline const Layer kShadow{{374, 615}, {395, 903}, {0, -86}};   // idem; the doll's eyes 21 higher
+inline const Layer kLash{{374, 592}, {395, 895}, {0, -63}};     // idem; the doll's eyes 6 higher
+inline const Layer kBlush{{374, 515}, {395, 875}, {0, -63}};
+inline const Layer kLips{{374, 415}, {395, 847}, {0, -62}};
+inline const Layer kEarring{{372, 455}, {395, 860}, {1, -54}};  // the ear lobes
 inline const Layer kNecklace{{370, 155}, {395, 780}, {2, -68}};
+// Where the doll's eyes fall in a picture of layer `a` drawn around the
+// close-up's eyes: this many units above them.
+inline double eye_shift(const Layer& a) {
+  return (kLens.standing.y - a.standing.y) - (kLens.closeup.y - a.closeup.y);
+}
 
 Head closeup_head();
 Head standing_head();
 
-// The standing figure's body.
+// The standing figure's body: a doll standing at ease, arms hanging loose a
+// little away from her sides, feet on the dress-up board's floor.
 struct Body {
-  double cx = 392;
-  double shoulder_y = 700, shoulder_hw = 80;
-  double bust_y = 655, bust_hw = 50;
-  double waist_y = 590, waist_hw = 37;
-  double hip_y = 520, hip_hw = 58;
-  double knee_y = 380, ankle_y = 245, foot_y = 214;
-  double leg_dx = 22;             // leg centres at cx -/+ leg_dx
-  Pt elbow_l{272, 615}, elbow_r{512, 615};
-  Pt hand_l{226, 676}, hand_r{558, 676};
+  double cx = 395;
+  double shoulder_y = 688, shoulder_hw = 74;
+  double bust_y = 640, bust_hw = 48;
+  double waist_y = 572, waist_hw = 35;
+  double hip_y = 494, hip_hw = 56;
+  double knee_y = 300, ankle_y = 146, foot_y = 104;  // foot_y: the soles
+  double leg_dx = 21;             // leg centres at cx -/+ leg_dx at the ankles
+  Pt shoulder_l{331, 676}, shoulder_r{459, 676};  // the arms' roots
+  Pt elbow_l{309, 566}, elbow_r{481, 566};
+  Pt hand_l{294, 462}, hand_r{496, 462};      // the wrists; the hands hang below
 };
 inline const Body kBody{};
+// What the dressed doll with any hairstyle covers, in design units (y up).
+inline const Box kStandingBounds{220, 90, 575, 1012};
 
 // The face outline of a head (a closed path), and the part of it below the
 // hairline (the window that hair leaves open).
@@ -92,8 +115,16 @@ void draw_head(cairo_t* cr, const Head& h, Col skin);
 struct Sources;
 void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t row, double clip_bottom);
 
-// The standing figure, without hair or clothes but with a plain slip.
+// The standing figure, without hair or clothes (every dress covers her
+// plain leotard).
 void draw_standing_figure(const Sources& s, cairo_t* cr, Col skin);
+
+// Both arms of the standing figure as one path, hands included, grown by
+// `grow` units all round: clothes and hair that lie behind the arms cut it out.
+void arms_outline(cairo_t* cr, double grow = 0);
+// The legs, feet included (side -1 left, +1 right, 0 both), grown likewise:
+// shoes are the feet's outline cut below their top edge.
+void legs_outline(cairo_t* cr, int side, double grow = 0);
 
 // Clothes by category key (dress, gloves, muffler, bag, shoes) and table row,
 // drawn on the standing figure; a thumbnail shows one glove or shoe and a
