@@ -9,8 +9,8 @@
 
 namespace assetgen {
 
-Head closeup_head() { return {374, 716, 529, 353, 452, 401, 288, 46, 87, 1.15, 600, 252, {128, 212}}; }
-Head standing_head() { return {395, 966, 838, 785, 812, 806, 757, 31, 712, 1.0, 881, 730, {44, 700}}; }
+Head closeup_head() { return {374, 716, 529, 353, 452, 401, 298, 46, 87, 1.15, 605, 256, {128, 212}}; }
+Head standing_head() { return {395, 966, 838, 785, 812, 806, 757, 31, 712, 1.0, 886, 730, {44, 700}}; }
 
 namespace {
 
@@ -320,7 +320,7 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
     cairo_set_line_width(cr, 1.3 * d);
     cairo_stroke(cr);
     // The crease, a little above the lid.
-    double crease = 5 + (h.brow - h.eye - 44) * 0.35;
+    double crease = 5 + (h.brow - h.eye - 44) * 0.5;
     Pt ci = lid_point(x, y, side, 0.15), co = lid_point(x, y, side, 0.92);
     cairo_move_to(cr, ci.x, ci.y + crease * 0.5);
     cairo_curve_to(cr, x - side * 10, y + f.eye_h * 0.62 + crease, x + side * 12, y + f.eye_h * 0.64 + crease,
@@ -338,7 +338,7 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
     cairo_stroke(cr);
   }
   // A small nose: the tip's shadow and a glint.
-  double ny = h.eye - (h.eye - h.lip) * 0.66;
+  double ny = h.eye - (h.eye - h.lip) * 0.74;
   cairo_move_to(cr, h.cx - 6 * d, ny + 1);
   cairo_curve_to(cr, h.cx - 3 * d, ny - 3 * d, h.cx + 3 * d, ny - 3 * d, h.cx + 6 * d, ny + 1);
   set(cr, alpha(line, 0.55));
@@ -415,17 +415,25 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
   smooth_path(cr, outline, true);
   fill_vgrad(cr, h.top + 0.05 * H, lighter(c, 0.15), std::min(hang, h.chin), darker(c, 0.12));
   if (curly) {
-    // Curls all along the edge.
+    // Ringlets all along the edge, each lit from above with a glint.
+    double rr = 13 * d * vol;
     for (size_t i = 0; i < outline.size(); ++i) {
       Pt a = outline[i], b = outline[(i + 1) % outline.size()];
       for (int k = 0; k < 3; ++k) {
         double u = k / 3.0;
         Pt p{a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u};
-        ellipse(cr, p.x, p.y, 13 * d * vol, 13 * d * vol);
+        ellipse(cr, p.x, p.y, rr, rr);
+        fill_rgrad(cr, p.x - rr * 0.3, p.y + rr * 0.35, rr * 1.25, lighter(c, 0.3), darker(c, 0.1));
+        cairo_arc(cr, p.x, p.y, rr * 0.62, 0.5, 2.3);
+        set(cr, alpha(shine, 0.7));
+        cairo_set_line_width(cr, 2.2 * d);
+        cairo_stroke(cr);
+        cairo_arc(cr, p.x, p.y, rr, 3.6, 5.8);
+        set(cr, alpha(darker(c, 0.35), 0.5));
+        cairo_set_line_width(cr, 1.2 * d);
+        cairo_stroke(cr);
       }
     }
-    set(cr, c);
-    cairo_fill(cr);
   }
 
   // Up-dos and tails.
@@ -772,8 +780,8 @@ void draw_shadow(const Sources& s, cairo_t* cr, Pt c, size_t r) {
         cairo_line_to(cr, p.x, p.y + 1.5);
       }
       cairo_curve_to(cr, out.x + side * (6 + grow * 0.6), out.y + 4 + grow * 0.3, out.x + side * (2 + grow * 0.4),
-                     y + f.eye_h * 0.62 + 12 + grow, x + side * f.eye_w * 0.15, y + f.eye_h * 0.62 + 14 + grow);
-      cairo_curve_to(cr, x - side * f.eye_w * 0.3, y + f.eye_h * 0.62 + 12 + grow * 0.8, in.x - side * grow * 0.5,
+                     y + f.eye_h * 0.62 + 9 + grow, x + side * f.eye_w * 0.15, y + f.eye_h * 0.62 + 11 + grow);
+      cairo_curve_to(cr, x - side * f.eye_w * 0.3, y + f.eye_h * 0.62 + 9 + grow * 0.8, in.x - side * grow * 0.5,
                      in.y + 8 + grow * 0.5, in.x - side * grow * 0.3, in.y + 1);
       cairo_close_path(cr);
     };

@@ -147,7 +147,10 @@ void draw_dress_itself(const Sources& s, cairo_t* cr, size_t r) {
   cairo_restore(cr);
   if (trim == "lace") {
     // A scalloped hem under the skirt's edge.
-    for (double x = cx - flare * 0.95; x <= cx + flare * 0.95; x += 16) ellipse(cr, x, hem + 2, 9, 6);
+    // A high-low skirt's hem rises in front: the scallops follow only its
+    // long back.
+    for (double x = cx - flare * 0.95; x <= cx + flare * 0.95; x += 16)
+      if (skirt != "highlow" || std::abs(x - cx) > flare * 0.72) ellipse(cr, x, hem + 2, 9, 6);
     set(cr, alpha(lighter(c, 0.5), 0.95));
     cairo_fill_preserve(cr);
     outline(cr, alpha(tc, 0.6), 1);
@@ -556,10 +559,10 @@ void draw_shoes(const Sources& s, cairo_t* cr, size_t r) {
     double top = boot ? B.ankle_y + 80 : (style == "sandal" ? sole + 30 : sole + 24);
     // The heel peeks out behind the foot on the outer side.
     if (heel > 5 && style != "wedge" && style != "platform") {
-      cairo_move_to(cr, x + side * 9, sole + 16);
-      cairo_line_to(cr, x + side * 13, sole + 16);
-      cairo_line_to(cr, x + side * 12, sole + 2 - heel * 0.15);
-      cairo_line_to(cr, x + side * 10, sole + 2 - heel * 0.15);
+      cairo_move_to(cr, x + side * 7, sole + 16);
+      cairo_line_to(cr, x + side * 11, sole + 16);
+      cairo_line_to(cr, x + side * 10, sole + 1);
+      cairo_line_to(cr, x + side * 8.5, sole + 1);
       cairo_close_path(cr);
       set(cr, darker(c, 0.2));
       cairo_fill(cr);
@@ -604,7 +607,7 @@ void draw_shoes(const Sources& s, cairo_t* cr, size_t r) {
     }
     // The sole, thicker for platforms and wedges.
     double thick = style == "platform" ? 8 : (style == "wedge" ? 6 : (style == "sneaker" ? 5 : 2.5));
-    rounded_rect(cr, x + side * 5 - 11, sole - thick + 1, 22, thick, std::min(3.0, thick / 2));
+    rounded_rect(cr, x - 10.5, sole - thick + 1.5, 21, thick, std::min(3.0, thick / 2));
     set(cr, style == "wedge" ? tc : (style == "sneaker" ? s.c("white") : darker(c, 0.25)));
     cairo_fill_preserve(cr);
     set(cr, edge);
@@ -653,6 +656,205 @@ void draw_shoes(const Sources& s, cairo_t* cr, size_t r) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Shoes and gloves alone, for thumbnails and buttons: the front view on the
+// feet would read as a cup, so one shoe is drawn from the side and one glove
+// flat with its fingers spread.
+
+void shoe_profile(const Sources& s, cairo_t* cr, size_t r) {
+  const Table& t = s.items.at("shoes");
+  Col c = t.col(r, "colour"), tc = t.col(r, "trim");
+  std::string style = t.str(r, "style");
+  double heel = std::max(2.0, t.num(r, "heel") * 1.6);
+  Col edge = darker(c, 0.32);
+  bool flat_sole = style == "sneaker" || style == "flat" || style == "slipper" || style == "boot";
+  double lift = flat_sole ? 0 : heel;  // the heel's height raises the back
+  double plat = style == "platform" ? 8 : 0;
+  // Sole and heel.
+  if (style == "wedge") {
+    cairo_move_to(cr, -34, 0);
+    cairo_line_to(cr, 30, 0);
+    cairo_line_to(cr, 30, lift);
+    cairo_curve_to(cr, 10, lift, -10, 6, -34, 4);
+    cairo_close_path(cr);
+    set(cr, tc);
+    cairo_fill_preserve(cr);
+    outline(cr, edge, 1.2);
+  } else {
+    if (!flat_sole) {
+      cairo_move_to(cr, 24, lift + plat);
+      cairo_line_to(cr, 31, lift + plat);
+      cairo_line_to(cr, 28, 0);
+      cairo_line_to(cr, 25, 0);
+      cairo_close_path(cr);
+      set(cr, darker(c, 0.2));
+      cairo_fill_preserve(cr);
+      outline(cr, edge, 1);
+    }
+    cairo_move_to(cr, -36, 0);
+    cairo_curve_to(cr, -20, 0, -6, plat + 1, 6, lift * 0.5 + plat);
+    cairo_curve_to(cr, 14, lift + plat, 22, lift + plat, 32, lift + plat);
+    cairo_line_to(cr, 32, lift + plat + 3);
+    cairo_curve_to(cr, 20, lift + plat + 3, 10, lift + plat + 3, 4, lift * 0.5 + plat + 3);
+    cairo_curve_to(cr, -8, plat + 4, -22, plat + 3, -36, plat + 3);
+    cairo_close_path(cr);
+    set(cr, style == "sneaker" ? s.c("white") : darker(c, 0.3));
+    cairo_fill_preserve(cr);
+    outline(cr, edge, 0.8);
+  }
+  double b = lift + plat + 3;  // the foot bed at the heel
+  double f = plat + 3;         // and at the toe
+  // The upper.
+  if (style == "boot") {
+    cairo_move_to(cr, -36, f);
+    cairo_curve_to(cr, -38, f + 14, -22, f + 18, -8, f + 18);
+    cairo_line_to(cr, 10, 70);
+    cairo_line_to(cr, 32, 70);
+    cairo_line_to(cr, 32, b);
+    cairo_close_path(cr);
+  } else if (style == "sandal") {
+    cairo_new_path(cr);
+    for (double u : {-26.0, -12.0}) {
+      cairo_move_to(cr, u - 4, f);
+      cairo_curve_to(cr, u - 2, f + 14, u + 6, f + 14, u + 8, f + b * 0.1);
+    }
+    cairo_move_to(cr, 20, b);
+    cairo_curve_to(cr, 18, b + 16, 30, b + 18, 32, b + 4);
+    set(cr, c);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    return;
+  } else {
+    double vamp = style == "sneaker" ? 24 : (style == "maryjane" || style == "flat" || style == "slipper" ? 14 : 12);
+    cairo_move_to(cr, -36, f);
+    cairo_curve_to(cr, -40, f + 12, -26, f + vamp + 4, -10, f + vamp);
+    cairo_curve_to(cr, 0, f + vamp - 2, 8, b - 4, 18, b + 4);
+    cairo_curve_to(cr, 24, b + 10, 30, b + 14, 33, b + 12);
+    cairo_line_to(cr, 32, b);
+    cairo_close_path(cr);
+  }
+  fill_vgrad(cr, b + 20, lighter(c, 0.45), 0, c, true);
+  outline(cr, edge, 1.4);
+  // A shine along the toe.
+  cairo_move_to(cr, -32, f + 5);
+  cairo_curve_to(cr, -28, f + 10, -20, f + 12, -12, f + 12);
+  set(cr, {1, 1, 1, 0.6});
+  cairo_set_line_width(cr, 2);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke(cr);
+  if (style == "peeptoe") {
+    ellipse(cr, -34, f + 5, 4, 3);
+    set(cr, s.c("skin"));
+    cairo_fill(cr);
+  }
+  if (style == "maryjane") {
+    cairo_move_to(cr, -4, f + 16);
+    cairo_curve_to(cr, 2, f + 24, 12, b + 10, 16, b + 10);
+    set(cr, tc);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    ellipse(cr, 14, b + 9, 2.4, 2.4);
+    set(cr, s.c("gold"));
+    cairo_fill(cr);
+  }
+  if (style == "sneaker")
+    for (int i = 0; i < 3; ++i) {
+      cairo_move_to(cr, -14 + i * 7, f + 18 + i * 2);
+      cairo_line_to(cr, -8 + i * 7, f + 24 + i * 2);
+      set(cr, tc);
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+    }
+  if (style == "boot")
+    for (int i = 0; i < 4; ++i) {
+      ellipse(cr, 8 + i * 0.5, 26 + i * 11, 2.2, 2.2);
+      set(cr, tc);
+      cairo_fill(cr);
+    }
+  if (style == "pump" || style == "peeptoe" || style == "slipper") small_bow(cr, -10, f + 13, 6, tc);
+  if (style == "flat") rosette(cr, -10, f + 14, 6, tc);
+  if (style == "platform") {
+    cairo_rectangle(cr, -36, 0, 68, 3);
+    set(cr, tc);
+    cairo_fill(cr);
+  }
+}
+
+void glove_flat(const Sources& s, cairo_t* cr, size_t r) {
+  const Table& t = s.items.at("gloves");
+  Col c = t.col(r, "colour"), tc = t.col(r, "trim");
+  double reach = t.num(r, "reach");
+  std::string style = t.str(r, "style");
+  Col edge = darker(mix(c, tc, 0.3), 0.3);
+  double cuff = -30 - 60 * std::min(reach, 1.5);  // the glove's top, below the palm
+  cairo_push_group(cr);
+  // Fingers, then the palm and the sleeve of the glove.
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  if (style != "mitten") {
+    const double fx[] = {-12, -4, 4, 12}, len[] = {22, 27, 26, 20};
+    for (int i = 0; i < 4; ++i) {
+      double l = style == "fingerless" ? 7 : len[i];
+      cairo_move_to(cr, fx[i] * 0.9, 6);
+      cairo_line_to(cr, fx[i] * 1.15, 6 + l);
+      set(cr, edge);
+      cairo_set_line_width(cr, 9.4);
+      cairo_stroke_preserve(cr);
+      set(cr, c);
+      cairo_set_line_width(cr, 7.4);
+      cairo_stroke(cr);
+    }
+  } else {
+    ellipse(cr, 0, 14, 17, 20);
+    set(cr, c);
+    cairo_fill_preserve(cr);
+    outline(cr, edge, 1.2);
+  }
+  // The thumb.
+  cairo_move_to(cr, -14, -6);
+  cairo_curve_to(cr, -22, -2, -26, 6, -28, 12);
+  set(cr, edge);
+  cairo_set_line_width(cr, 9.4);
+  cairo_stroke_preserve(cr);
+  set(cr, c);
+  cairo_set_line_width(cr, 7.4);
+  cairo_stroke(cr);
+  cairo_move_to(cr, -17, 8);
+  cairo_curve_to(cr, -18, -8, -14, -20, -10, cuff);
+  cairo_line_to(cr, 10, cuff);
+  cairo_curve_to(cr, 14, -20, 18, -8, 17, 8);
+  cairo_curve_to(cr, 10, 12, -10, 12, -17, 8);
+  cairo_close_path(cr);
+  fill_vgrad(cr, 10, lighter(c, 0.35), cuff, c, true);
+  outline(cr, edge, 1.4);
+  if (style == "satin") {
+    cairo_move_to(cr, 6, 0);
+    cairo_curve_to(cr, 8, -20, 5, cuff * 0.7, 4, cuff + 6);
+    set(cr, {1, 1, 1, 0.6});
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+  }
+  if (style == "lace") {
+    Rng rng(uint32_t(r + 5));
+    for (int i = 0; i < 22; ++i) ellipse(cr, rng.uniform(-11, 11), rng.uniform(cuff + 4, 4), 1.6, 1.6);
+    set(cr, alpha(tc, 0.9));
+    cairo_fill(cr);
+  }
+  // The cuff.
+  cairo_move_to(cr, -12, cuff + 1);
+  cairo_line_to(cr, 12, cuff + 1);
+  set(cr, tc);
+  cairo_set_line_width(cr, style == "ruffle" ? 8 : 5);
+  cairo_stroke(cr);
+  if (style == "ruffle" || style == "lace")
+    for (int i = -2; i <= 2; ++i) {
+      ellipse(cr, i * 5.5, cuff - 2, 3.4, 3.4);
+      set(cr, lighter(tc, 0.2));
+      cairo_fill(cr);
+    }
+  cairo_pop_group_to_source(cr);
+  cairo_paint(cr);
+}
+
 using DrawItem = void (*)(const Sources&, cairo_t*, size_t);
 
 struct Wear {
@@ -676,15 +878,16 @@ const Wear kWear[] = {
 void draw_wear(const Sources& s, cairo_t* cr, const std::string& key, size_t row, bool thumbnail) {
   for (const Wear& w : kWear)
     if (key == w.key) {
-      // In a thumbnail one glove or one shoe shows bigger than the pair.
-      bool one = thumbnail && (key == "gloves" || key == "shoes");
+      // In a thumbnail one glove or one shoe shows alone, drawn to be read
+      // at a glance, around the origin.
       tl_thumbnail = thumbnail;
       cairo_save(cr);
-      if (one) {
-        cairo_rectangle(cr, B.cx + 4, -100, 600, 1200);
-        cairo_clip(cr);
-      }
-      w.draw(s, cr, row);
+      if (thumbnail && key == "shoes")
+        shoe_profile(s, cr, row);
+      else if (thumbnail && key == "gloves")
+        glove_flat(s, cr, row);
+      else
+        w.draw(s, cr, row);
       cairo_restore(cr);
       tl_thumbnail = false;
       return;

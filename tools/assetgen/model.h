@@ -29,9 +29,9 @@ namespace assetgen {
 
 // Across the face, shared by both heads (design units).
 struct FaceShared {
-  double eye_dx = 66;     // eye centres at cx -/+ eye_dx
-  double eye_w = 68, eye_h = 40;
-  double iris_r = 18;
+  double eye_dx = 68;     // eye centres at cx -/+ eye_dx
+  double eye_w = 74, eye_h = 43;
+  double iris_r = 19.5;
   double cheek_dx = 84;   // blusher centres
   double ear_dx = 139;    // ear lobes
   double lip_w = 50, lip_h = 22;
@@ -127,8 +127,9 @@ void arms_outline(cairo_t* cr, double grow = 0);
 void legs_outline(cairo_t* cr, int side, double grow = 0);
 
 // Clothes by category key (dress, gloves, muffler, bag, shoes) and table row,
-// drawn on the standing figure; a thumbnail shows one glove or shoe and a
-// bag on a short handle.
+// drawn on the standing figure; a thumbnail shows one glove (flat, fingers
+// spread) or one shoe (from the side) around the origin instead, and the
+// bag without the hand holding it. Callers fit thumbnails by their ink.
 void draw_wear(const Sources& s, cairo_t* cr, const std::string& key, size_t row, bool thumbnail = false);
 
 // Thumbnails: a card of the side bar, 100 x 100.
