@@ -19,6 +19,96 @@ public:
     ~SdlTexture() override { SDL_DestroyTexture(texture); }
     SDL_Texture* texture;
 };
+
+// SDL's software triangles multiply a triangle's doubled area, in half
+// pixels, by a texel coordinate in 32 bits: a large turned triangle of a wide
+// texture (a screen-wide turned picture on a 4K screen) wraps around and
+// reads far outside its texture. Such triangles are cut in four until the
+// product fits, and the pieces off the screen are dropped. Axis-aligned
+// quads are blitted by SDL, which does not overflow, and go as they are.
+struct SoftwareTriangles {
+    double pixelArea;  // output pixels in one logical pixel
+    int texelSide;     // the texture's longer side
+    float width, height;  // logical output size
+
+    static constexpr double kLimit = double(1 << 30);  // half of int's range, for margin
+    static constexpr int kMaxCuts = 12;
+
+    bool fits(const Vertex& a, const Vertex& b, const Vertex& c) const {
+        const double cross = std::fabs(double(b.x - a.x) * (c.y - a.y) - double(b.y - a.y) * (c.x - a.x));
+        return 4 * cross * pixelArea * texelSide < kLimit;
+    }
+    bool offScreen(const Vertex& a, const Vertex& b, const Vertex& c) const {
+        return std::max({a.x, b.x, c.x}) < 0 || std::min({a.x, b.x, c.x}) > width ||
+               std::max({a.y, b.y, c.y}) < 0 || std::min({a.y, b.y, c.y}) > height;
+    }
+    static Vertex midpoint(const Vertex& a, const Vertex& b) {
+        Vertex m;
+        m.x = (a.x + b.x) / 2;
+        m.y = (a.y + b.y) / 2;
+        m.u = (a.u + b.u) / 2;
+        m.v = (a.v + b.v) / 2;
+        m.r = uint8_t((a.r + b.r + 1) / 2);
+        m.g = uint8_t((a.g + b.g + 1) / 2);
+        m.b = uint8_t((a.b + b.b + 1) / 2);
+        m.a = uint8_t((a.a + b.a + 1) / 2);
+        return m;
+    }
+    void cut(const Vertex& a, const Vertex& b, const Vertex& c, int cuts, std::vector<Vertex>& out) const {
+        if (offScreen(a, b, c)) return;
+        if (cuts == 0 || fits(a, b, c)) {
+            out.insert(out.end(), {a, b, c});
+            return;
+        }
+        const Vertex ab = midpoint(a, b), bc = midpoint(b, c), ca = midpoint(c, a);
+        cut(a, ab, ca, cuts - 1, out);
+        cut(ab, b, bc, cuts - 1, out);
+        cut(ca, bc, c, cuts - 1, out);
+        cut(ab, bc, ca, cuts - 1, out);
+    }
+};
+
+bool isAxisAlignedQuad(const Vertex* v, int vertexCount) {
+    if (vertexCount != 4) return false;
+    auto twoValues = [&](auto coordinate) {
+        const float first = coordinate(v[0]);
+        float other = first;
+        for (int i = 1; i < 4; ++i) {
+            const float c = coordinate(v[i]);
+            if (c == first) continue;
+            if (other != first && c != other) return false;
+            other = c;
+        }
+        return true;
+    };
+    return twoValues([](const Vertex& p) { return p.x; }) && twoValues([](const Vertex& p) { return p.y; });
+}
+
+// Draws through SDL, cutting what SDL's software triangles would get wrong.
+void renderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, int texelSide, float width, float height,
+                    const Vertex* vertices, int vertexCount, const int* indices, int indexCount) {
+    static_assert(sizeof(Vertex) == 2 * sizeof(float) + 4 + 2 * sizeof(float), "vertex layout");
+    // SDL_Vertex is position, colour, texture coordinate: the same layout.
+    auto draw = [&](const Vertex* v, int count, const int* i, int iCount) {
+        SDL_RenderGeometry(renderer, texture, reinterpret_cast<const SDL_Vertex*>(v), count, i, iCount);
+    };
+    SDL_RendererInfo info{};
+    if (!texture || SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE) ||
+        isAxisAlignedQuad(vertices, vertexCount))
+        return draw(vertices, vertexCount, indices, indexCount);
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    const SoftwareTriangles triangles{double(scaleX) * scaleY, texelSide, width, height};
+    auto corner = [&](int n) -> const Vertex& { return vertices[indices ? indices[n] : n]; };
+    const int count = indices ? indexCount : vertexCount;
+    bool allFit = true;
+    for (int n = 0; n + 2 < count && allFit; n += 3) allFit = triangles.fits(corner(n), corner(n + 1), corner(n + 2));
+    if (allFit) return draw(vertices, vertexCount, indices, indexCount);
+    std::vector<Vertex> pieces;
+    for (int n = 0; n + 2 < count; n += 3)
+        triangles.cut(corner(n), corner(n + 1), corner(n + 2), SoftwareTriangles::kMaxCuts, pieces);
+    if (!pieces.empty()) draw(pieces.data(), int(pieces.size()), nullptr, 0);
+}
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -105,10 +195,8 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     }
-    static_assert(sizeof(Vertex) == 2 * sizeof(float) + 4 + 2 * sizeof(float), "vertex layout");
-    // SDL_Vertex is position, colour, texture coordinate: the same layout.
-    SDL_RenderGeometry(renderer_, sdlTexture, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount, indices,
-                       indexCount);
+    renderGeometry(renderer_, sdlTexture, texture ? std::max(texture->pixelsWide(), texture->pixelsHigh()) : 0,
+                   float(outputWidth()), float(outputHeight()), vertices, vertexCount, indices, indexCount);
     ++drawCalls_;
 }
 

@@ -1,0 +1,80 @@
+// The SDL renderer drawing into an offscreen software surface.
+#include "sdl/SdlRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "core/Texture.h"
+
+using namespace eng;
+
+namespace {
+
+class SdlRendererTest : public EngineFixture {};
+
+// One pixel of the surface as {red, green, blue}.
+std::vector<int> rgbAt(SdlRenderer& r, int x, int y) {
+    SDL_Surface* s = r.surface();
+    uint32_t value = 0;
+    std::memcpy(&value, static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
+    uint8_t red, green, blue;
+    SDL_GetRGB(value, s->format, &red, &green, &blue);
+    return {red, green, blue};
+}
+
+// A square turned by `degrees` about `centre`, with u running along its own
+// x axis and v along its y axis.
+std::vector<Vertex> turnedSquare(Vec2 centre, float side, float degrees) {
+    const float a = degrees * float(M_PI) / 180, c = std::cos(a), s = std::sin(a);
+    const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    std::vector<Vertex> out(4);
+    for (int i = 0; i < 4; ++i) {
+        const float x = corners[i][0] * side, y = corners[i][1] * side;
+        out[i].x = centre.x + x * c - y * s;
+        out[i].y = centre.y + x * s + y * c;
+        out[i].u = corners[i][0] + 0.5f;
+        out[i].v = corners[i][1] + 0.5f;
+    }
+    return out;
+}
+
+// The texel arithmetic of SDL's software triangles overflows 32 bits for a
+// wide texture on a large turned triangle (a screen-wide turned picture on a
+// 4K screen); it must still read the texels the coordinates name.
+TEST_F(SdlRendererTest, ALargeTurnedPictureOfAWideTextureIsDrawnFromTheRightTexels) {
+    std::unique_ptr<SdlRenderer> renderer(SdlRenderer::createOffscreen(400, 400));
+    ASSERT_TRUE(renderer);
+    renderer->setUploadBudget(-1);
+    // 8192 texels in a row, red rising from 0 to 255 from left to right.
+    const int wide = 8192;
+    std::vector<uint8_t> rgba(size_t(wide) * 4);
+    for (int x = 0; x < wide; ++x) {
+        rgba[size_t(x) * 4] = uint8_t(x * 255 / (wide - 1));
+        rgba[size_t(x) * 4 + 3] = 255;
+    }
+    Texture* texture = Texture::createFromPixels(wide, 1, std::move(rgba));
+    const std::vector<Vertex> square = turnedSquare({200, 200}, 300, 10);
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    renderer->beginFrame();
+    renderer->drawTriangles(texture, square.data(), 4, indices, 6, BlendMode::Alpha);
+    renderer->endFrame();
+
+    // Along the square's own x axis, at a sixth, a half and five sixths.
+    const float a = 10 * float(M_PI) / 180;
+    for (float along : {-100.0f, 0.0f, 100.0f}) {
+        SCOPED_TRACE(along);
+        const int x = int(std::lround(200 + along * std::cos(a))), y = int(std::lround(200 + along * std::sin(a)));
+        const std::vector<int> rgb = rgbAt(*renderer, x, y);
+        EXPECT_NEAR(rgb[0], (along + 150) / 300 * 255, 4);
+        EXPECT_EQ(rgb[1], 0);
+        EXPECT_EQ(rgb[2], 0);
+    }
+    texture->rendererTexture.reset();  // before the renderer goes
+}
+
+}  // namespace
