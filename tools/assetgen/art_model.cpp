@@ -344,8 +344,8 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
   set(cr, alpha(line, 0.55));
   cairo_set_line_width(cr, 1.6 * d);
   cairo_stroke(cr);
-  ellipse(cr, h.cx + 2, ny + 7 * d, 3.5 * d, 5 * d);
-  set(cr, {1, 1, 1, 0.3});
+  ellipse(cr, h.cx + 2, ny + 6 * d, 2.5 * d, 4 * d);
+  set(cr, {1, 1, 1, 0.16});
   cairo_fill(cr);
   // Natural lips.
   lips_shape(cr, h.cx, h.lip, f.lip_w, f.lip_h);
@@ -416,21 +416,18 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
   fill_vgrad(cr, h.top + 0.05 * H, lighter(c, 0.15), std::min(hang, h.chin), darker(c, 0.12));
   if (curly) {
     // Ringlets all along the edge, each lit from above with a glint.
-    double rr = 13 * d * vol;
+    Rng crng(uint32_t(r * 31 + 7));
     for (size_t i = 0; i < outline.size(); ++i) {
       Pt a = outline[i], b = outline[(i + 1) % outline.size()];
-      for (int k = 0; k < 3; ++k) {
-        double u = k / 3.0;
-        Pt p{a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u};
-        ellipse(cr, p.x, p.y, rr, rr);
-        fill_rgrad(cr, p.x - rr * 0.3, p.y + rr * 0.35, rr * 1.25, lighter(c, 0.3), darker(c, 0.1));
-        cairo_arc(cr, p.x, p.y, rr * 0.62, 0.5, 2.3);
-        set(cr, alpha(shine, 0.7));
-        cairo_set_line_width(cr, 2.2 * d);
-        cairo_stroke(cr);
-        cairo_arc(cr, p.x, p.y, rr, 3.6, 5.8);
-        set(cr, alpha(darker(c, 0.35), 0.5));
-        cairo_set_line_width(cr, 1.2 * d);
+      for (int k = 0; k < 4; ++k) {
+        double u = k / 4.0, rr = 11 * d * vol * crng.uniform(0.75, 1.05);
+        Pt p{a.x + (b.x - a.x) * u + crng.uniform(-3, 3) * d, a.y + (b.y - a.y) * u + crng.uniform(-3, 3) * d};
+        ellipse(cr, p.x, p.y, rr, rr * 1.15);
+        fill_rgrad(cr, p.x - rr * 0.3, p.y + rr * 0.35, rr * 1.3, lighter(c, 0.12), c);
+        // The curl's turn under it.
+        cairo_arc(cr, p.x, p.y + rr * 0.1, rr * 0.7, 3.6, 5.8);
+        set(cr, alpha(darker(c, 0.3), 0.55));
+        cairo_set_line_width(cr, 1.4 * d);
         cairo_stroke(cr);
       }
     }
@@ -481,7 +478,26 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
   smooth_path(cr, outline, true);
   cairo_clip(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  for (int i = -3; i <= 3; ++i) {
+  if (curly) {
+    // Ringlets hanging in columns: stacked turns, alternately lit and shaded.
+    for (int col = -6; col <= 6; ++col) {
+      double x0 = h.cx + col * w * vol * 0.2;
+      for (double y = h.top - 0.08 * H; y > end + 8 * d; y -= 15 * d) {
+        double x = x0 + ((int(std::lround((h.top - y) / (15 * d))) % 2) ? 4 : -4) * d;
+        cairo_move_to(cr, x - 8 * d, y + 3 * d);
+        cairo_curve_to(cr, x - 4 * d, y - 5 * d, x + 4 * d, y - 5 * d, x + 8 * d, y + 3 * d);
+        set(cr, alpha(darker(c, 0.35), 0.45));
+        cairo_set_line_width(cr, 1.6 * d);
+        cairo_stroke(cr);
+        cairo_move_to(cr, x - 6 * d, y + 5 * d);
+        cairo_curve_to(cr, x - 3 * d, y + 9 * d, x + 3 * d, y + 9 * d, x + 6 * d, y + 5 * d);
+        set(cr, alpha(shine, 0.35));
+        cairo_set_line_width(cr, 1.8 * d);
+        cairo_stroke(cr);
+      }
+    }
+  }
+  for (int i = -3; i <= 3 && !curly; ++i) {
     double x = h.cx + i * w * 0.3;
     cairo_move_to(cr, h.cx + i * w * 0.08, h.top - 0.02 * H);
     cairo_curve_to(cr, x, h.eye + 0.7 * U, h.cx + i * w * 0.38, h.eye + 0.3 * U, h.cx + i * w * 0.4, h.eye);
@@ -1404,10 +1420,10 @@ void add_model_jobs(Jobs& jobs) {
         thumb_card(cr, s.items.at("lens").col(n - 1, "colour"));
         cairo_save(cr);
         cairo_translate(cr, kThumb / 2.0, kThumb / 2.0);
-        cairo_scale(cr, 2.9, 2.9);
-        // One iris, centred: the lens drawing places its two at -/+ eye_dx.
+        cairo_scale(cr, 1.8, 1.8);
+        // One whole lens, centred: the lens drawing places its two at -/+ eye_dx.
         cairo_translate(cr, -kFace.eye_dx, 0);
-        cairo_rectangle(cr, kFace.eye_dx - 20, -20, 40, 40);
+        ellipse(cr, kFace.eye_dx, 0, kFace.iris_r + 1.5, kFace.iris_r + 1.5);
         cairo_clip(cr);
         draw_lens(s, cr, {0, 0}, n - 1, false);
         cairo_restore(cr);

@@ -14,7 +14,7 @@ namespace {
 
 const Body& B = kBody;
 // The top of the neck, just under the doll's chin: mufflers wrap below it.
-const double kNeckTop = standing_head().chin - 8;
+const double kNeckTop = standing_head().chin - 6;
 
 // Set while a thumbnail is drawn: bags then hang from a short handle instead
 // of a strap across the body.
@@ -432,7 +432,7 @@ void draw_muffler(const Sources& s, cairo_t* cr, size_t r) {
     fill_rgrad(cr, cx - 2, B.bust_y + 2, 9, lighter(tc, 0.6), tc);
     return;
   }
-  double hw = style == "fur" ? 58 : 48, thick = style == "fur" ? 34 : 30;
+  double hw = style == "fur" ? 58 : 48, thick = style == "fur" ? 30 : 25;
   if (style == "scarf") {
     // Two tails from the knot at the left of the neck, with stripes.
     for (int k = 0; k < 2; ++k) {
