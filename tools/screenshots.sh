@@ -1,8 +1,9 @@
 #!/bin/sh
 # Headless screenshots of every screen and board, with one item of every
-# category applied, at 768x1024 and at 1080x1920.
+# category applied, at 768x1024, 1080x1920, 600x1024 and 1536x2048 (the
+# last one draws from the double-resolution pack).
 #
-#   tools/screenshots.sh [BUILD_DIR] [OUT_DIR]
+#   [SIZES="WxH ..."] tools/screenshots.sh [BUILD_DIR] [OUT_DIR]
 #
 # BUILD_DIR holds the dressup executable and its asset pack (default: build);
 # the pictures go to OUT_DIR (default: screenshots/ in BUILD_DIR). The play is
@@ -123,7 +124,7 @@ shot quit
 EOF
 }
 
-for size in 768x1024 1080x1920; do
+for size in ${SIZES:-768x1024 1080x1920 600x1024 1536x2048}; do
   w=${size%x*}
   h=${size#*x}
   script=$out/play_$size.txt

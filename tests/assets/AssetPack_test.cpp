@@ -262,6 +262,36 @@ TEST(AssetLayout, ThumbnailsFitTheSideBarSlots) {
   }
 }
 
+TEST(AssetLayout, TheSideBarsCardIsCentredOnTheSlotsWithEqualMarginsBesideTheThumbnails) {
+  // The bars stand at x = 700, their slots at x = 715, the screen ends at 768.
+  // The card's border is the darkest ink across the bar's middle row.
+  for (const char* bar : {"side_bar.png", "side_bar1.png"}) {
+    Picture p = load(bar);
+    ASSERT_GT(p.w, 0) << bar;
+    EXPECT_LE(700 + p.w / 2.0, 768) << bar << " runs off the screen";
+    auto luma = [&](int x) {
+      const unsigned char* px = &p.rgba[(size_t(p.h / 2) * size_t(p.w) + size_t(x)) * 4];
+      return px[3] < 200 ? 1e9 : 0.3 * px[0] + 0.59 * px[1] + 0.11 * px[2];
+    };
+    int left = 0, right = p.w - 1;
+    for (int x = 0; x < p.w / 2; ++x) left = luma(x) < luma(left) ? x : left;
+    for (int x = p.w - 1; x >= p.w / 2; --x) right = luma(x) < luma(right) ? x : right;
+    double l = 700 - p.w / 2.0 + left + 0.5, r = 700 - p.w / 2.0 + right + 0.5;
+    EXPECT_NEAR((l + r) / 2, 715, 1.5) << bar << ": border at " << l << " and " << r;
+    for (const char* thumb : {"none.png", "lence_001.png", "dress_thumb_001.png", "shoes_thumb_001.png"}) {
+      // The thumbnail's tile: its inked columns across its middle row.
+      Picture t = load(thumb);
+      int t0 = t.w, t1 = -1;
+      for (int x = 0; x < t.w; ++x)
+        if (t.rgba[(size_t(t.h / 2) * size_t(t.w) + size_t(x)) * 4 + 3] > 128) t0 = std::min(t0, x), t1 = std::max(t1, x);
+      double tl = 715 - t.w / 2.0 + t0, tr = 715 - t.w / 2.0 + t1 + 1;
+      EXPECT_GE(tl - l, 3) << thumb << " touches the left border of " << bar;
+      EXPECT_GE(r - tr, 3) << thumb << " touches the right border of " << bar;
+      EXPECT_NEAR(tl - l, r - tr, 2) << thumb << " is off centre in " << bar;
+    }
+  }
+}
+
 TEST(AssetLayout, HitAreasOfNeighbouringButtonsDoNotOverlap) {
   // Each group is one screen's buttons at their design points.
   std::vector<std::vector<Rect>> groups;

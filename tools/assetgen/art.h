@@ -15,6 +15,8 @@ void candy_pill(cairo_t* cr, double x, double y, double w, double h, Col base, C
 void candy_round(cairo_t* cr, double cx, double cy, double r, Col base, Col edge);
 // The label of a button: white lettering with a coloured outline.
 void label(const Sources& s, cairo_t* cr, const std::string& text, Pt c, double cap, Col edge);
+// A panel's title in rose lettering with a heart on each side, clear of it.
+void title_with_hearts(const Sources& s, cairo_t* cr, const std::string& text, Pt c, double cap);
 // A card with a scalloped lace border, for panels and side bars.
 void lace_card(cairo_t* cr, double x, double y, double w, double h, double r, Col fill, Col lace, Col edge);
 // Soft round lights and little hearts over a vertical gradient.
@@ -34,5 +36,10 @@ void icon_home(cairo_t* cr, Pt c, double size);
 void icon_bag(cairo_t* cr, Pt c, double size);
 void icon_menu(cairo_t* cr, Pt c, double size);
 void icon_picture(cairo_t* cr, Pt c, double size);
+// A game pad (holes for its cross and buttons), for the store buttons: they
+// open our other games, so they must not look like the bags category.
+void icon_games(cairo_t* cr, Pt c, double size);
+// The store buttons: a sky-blue game pad with a gold "more" star.
+Image store_button(const Sources& s, int size);
 
 }  // namespace assetgen

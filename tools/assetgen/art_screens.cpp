@@ -53,6 +53,19 @@ void label(const Sources& s, cairo_t* cr, const std::string& text, Pt c, double 
   s.letters.draw_centred(cr, text, c, cap, cap * 0.2, s.c("white"), cap * 0.11, edge);
 }
 
+void title_with_hearts(const Sources& s, cairo_t* cr, const std::string& text, Pt c, double cap) {
+  const double pen = cap * 0.18, outline = cap * 0.1, size = cap * 0.8;
+  s.letters.draw_centred(cr, text, c, cap, pen, s.c("rose"), outline, s.c("white"));
+  // A heart's half width is 0.45 of its size; keep a clear gap of a third of
+  // the cap height between it and the outlined letters.
+  double half = s.letters.width(text) * cap / 20 + pen / 2 + outline + cap / 3 + 0.45 * size;
+  for (int side : {-1, 1}) {
+    heart(cr, c.x + side * half, c.y, size);
+    set(cr, s.c("blush_pink"));
+    cairo_fill(cr);
+  }
+}
+
 void lace_card(cairo_t* cr, double x, double y, double w, double h, double r, Col fill, Col lace, Col edge) {
   // Scallops all around, then the card over them.
   double step = 22;
@@ -199,6 +212,65 @@ void icon_picture(cairo_t* cr, Pt c, double s) {
   ellipse(cr, c.x + 2.0 * k, c.y + 1.6 * k, 0.9 * k, 0.9 * k);
 }
 
+void icon_games(cairo_t* cr, Pt c, double s) {
+  double k = s / 10;
+  // The body: a wide bar with two round grips, drawn as one outline.
+  cairo_new_sub_path(cr);
+  cairo_move_to(cr, c.x - 2.6 * k, c.y + 2.6 * k);
+  cairo_line_to(cr, c.x + 2.6 * k, c.y + 2.6 * k);
+  cairo_curve_to(cr, c.x + 5.4 * k, c.y + 2.6 * k, c.x + 5.6 * k, c.y - 0.6 * k, c.x + 5.4 * k, c.y - 2.6 * k);
+  cairo_curve_to(cr, c.x + 5.2 * k, c.y - 4.4 * k, c.x + 3.6 * k, c.y - 4.2 * k, c.x + 2.8 * k, c.y - 2.8 * k);
+  cairo_curve_to(cr, c.x + 2.4 * k, c.y - 2.0 * k, c.x + 1.6 * k, c.y - 1.6 * k, c.x, c.y - 1.6 * k);
+  cairo_curve_to(cr, c.x - 1.6 * k, c.y - 1.6 * k, c.x - 2.4 * k, c.y - 2.0 * k, c.x - 2.8 * k, c.y - 2.8 * k);
+  cairo_curve_to(cr, c.x - 3.6 * k, c.y - 4.2 * k, c.x - 5.2 * k, c.y - 4.4 * k, c.x - 5.4 * k, c.y - 2.6 * k);
+  cairo_curve_to(cr, c.x - 5.6 * k, c.y - 0.6 * k, c.x - 5.4 * k, c.y + 2.6 * k, c.x - 2.6 * k, c.y + 2.6 * k);
+  cairo_close_path(cr);
+  // Holes: the cross on the left, two buttons on the right (drawn the other
+  // way round, so the non-zero rule cuts them out).
+  double dx = c.x - 3.0 * k, dy = c.y + 0.3 * k, a = 0.45 * k, b = 1.35 * k;
+  cairo_move_to(cr, dx - a, dy + b);
+  cairo_line_to(cr, dx - a, dy + a);
+  cairo_line_to(cr, dx - b, dy + a);
+  cairo_line_to(cr, dx - b, dy - a);
+  cairo_line_to(cr, dx - a, dy - a);
+  cairo_line_to(cr, dx - a, dy - b);
+  cairo_line_to(cr, dx + a, dy - b);
+  cairo_line_to(cr, dx + a, dy - a);
+  cairo_line_to(cr, dx + b, dy - a);
+  cairo_line_to(cr, dx + b, dy + a);
+  cairo_line_to(cr, dx + a, dy + a);
+  cairo_line_to(cr, dx + a, dy + b);
+  cairo_close_path(cr);
+  for (Pt p : {Pt{c.x + 2.3 * k, c.y - 0.4 * k}, Pt{c.x + 3.6 * k, c.y + 0.9 * k}}) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, p.x, p.y, 0.72 * k, 0, 2 * M_PI);
+    cairo_close_path(cr);
+  }
+}
+
+Image store_button(const Sources& s, int size) {
+  return render_local(size, size, [&](cairo_t* cr) {
+    Pt c{size / 2.0, size / 2.0 + 2};
+    double r = size / 2.0 - 5;
+    Col base = hex("#5aa9e6");
+    candy_round(cr, c.x, c.y, r, base, darker(base, 0.35));
+    icon_games(cr, {c.x, c.y - 3}, r * 1.08);
+    set(cr, darker(base, 0.45));
+    cairo_set_line_width(cr, 3);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    set(cr, s.c("white"));
+    cairo_fill(cr);
+    // "More": a gold star badge on the rim.
+    Pt b{c.x + r * 0.56, c.y + r * 0.56};
+    star(cr, b.x, b.y, r * 0.33, r * 0.15, 5);
+    set(cr, s.c("gold_deep"));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke_preserve(cr);
+    fill_vgrad(cr, b.y + r * 0.33, lighter(s.c("gold"), 0.5), b.y - r * 0.33, s.c("gold"));
+  });
+}
+
 namespace {
 
 // A round icon button of the pack's usual size.
@@ -331,11 +403,7 @@ void mirror_picture(const Sources& s, cairo_t* cr, double w, double h) {
 // two buttons at (110, 80) and (290, 80).
 void quit_panel(const Sources& s, cairo_t* cr, double w, double h, const std::string& question) {
   lace_card(cr, 14, 14, w - 28, h - 28, 28, s.c("cream"), s.c("blush_pink"), s.c("rose"));
-  s.letters.draw_centred(cr, question, {w / 2, h - 62}, 34, 6, s.c("rose"), 3.5, s.c("white"));
-  heart(cr, w / 2 - 120, h - 62, 26);
-  heart(cr, w / 2 + 120, h - 62, 26);
-  set(cr, s.c("blush_pink"));
-  cairo_fill(cr);
+  title_with_hearts(s, cr, question, {w / 2, h - 62}, 34);
 }
 
 }  // namespace
@@ -383,9 +451,7 @@ void add_screen_jobs(Jobs& jobs) {
   jobs.push_back(picture("play.png", [](const Sources& s) {
     return pill_button(s, 220, 100, s.c("rose"), "PLAY", 40);
   }));
-  jobs.push_back(picture("store.png", [](const Sources& s) {
-    return round_icon_button(s, 96, s.c("mint_deep"), icon_bag);
-  }));
+  jobs.push_back(picture("store.png", [](const Sources& s) { return store_button(s, 96); }));
   jobs.push_back(picture("music_def_on.png", [](const Sources& s) {
     return round_icon_button(s, 96, s.c("lilac_deep"), icon_music);
   }));

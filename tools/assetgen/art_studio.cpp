@@ -5,8 +5,8 @@
 //
 // Sizes follow the layout: thumbnails are 100 x 100 in slots 120 apart; the
 // side-bar arrows stand 25 units below the make-up board's lowest slot and
-// 30 above the dress-up board's highest, so they are wide and flat (92 x 56
-// up, 92 x 48 down) to stay clear of the thumbnails.
+// 30 above the dress-up board's highest, so they are flat (84 x 56 up, 84 x 48
+// down) to stay clear of the thumbnails, and no wider than the bar's card.
 #include "art.h"
 #include "model.h"
 
@@ -169,17 +169,161 @@ void ballroom(const Sources& s, cairo_t* cr) {
   outline(cr, alpha(s.c("white"), 0.4), 2);
 }
 
-void small_heart_row(cairo_t* cr, double w, double y, Col c) {
-  for (int i = -2; i <= 2; ++i) {
-    heart(cr, w / 2 + i * 26, y, i == 0 ? 18 : 12);
-    set(cr, c);
-    cairo_fill(cr);
+// The side bars stand at x = 700 but their slots at 715, so the card is drawn
+// off the picture's centre: centred on the slots, its right edge at the
+// screen's edge, narrow enough to leave the same margin on both sides of a
+// thumbnail's tile.
+constexpr int kBarW = 136;             // the picture, centred at 700: 632..768
+constexpr double kBarSlotX = kBarW / 2.0 + 15;  // the slots' centre line in it
+constexpr double kBarHalf = 51;        // the card: 664..766 on the screen
+
+void side_bar(const Sources& s, cairo_t* cr, double h) {
+  const double x0 = kBarSlotX - kBarHalf, w = 2 * kBarHalf, y0 = 8, bh = h - 16, r = 24;
+  // A soft drop shadow, a scalloped lace rim that stays inside the picture,
+  // then the card.
+  rounded_rect(cr, x0 + 1, y0 - 4, w, bh, r);
+  set(cr, {0.35, 0.15, 0.3, 0.12});
+  cairo_fill(cr);
+  const double step = 20, lr = 7;
+  cairo_new_path(cr);
+  int ny = int(bh / step);
+  for (int j = 0; j <= ny; ++j) {
+    double py = y0 + r * 0.5 + (bh - r) * j / ny;
+    ellipse(cr, x0 + 2, py, lr, lr);
+    ellipse(cr, x0 + w - 2, py, lr * 0.55, lr);
   }
+  int nx = int(w / step);
+  for (int i = 0; i <= nx; ++i) {
+    double px = x0 + r * 0.5 + (w - r) * i / nx;
+    ellipse(cr, px, y0 + bh - 2, lr, lr);
+    ellipse(cr, px, y0 + 2, lr, lr);
+  }
+  set(cr, s.c("blush_pink"));
+  cairo_fill(cr);
+  rounded_rect(cr, x0, y0, w, bh, r);
+  fill_vgrad(cr, y0 + bh, s.c("cream"), y0, lighter(s.c("blush_pink"), 0.72), true);
+  set(cr, s.c("rose"));
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  rounded_rect(cr, x0 + 4.5, y0 + 4.5, w - 9, bh - 9, r - 4.5);
+  set(cr, alpha(s.c("gold"), 0.9));
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
 }
 
-// An item drawn for a button or a card: hair on a head, clothes as they are.
+// A long satin evening glove, fingers up, its cuff running down to the left:
+// the gloves category's icon. Drawn around (0, 0), about 80 units tall.
+void glove_icon(const Sources& s, cairo_t* cr) {
+  Col fill = s.c("white"), line = s.c("rose_deep");
+  cairo_save(cr);
+  cairo_rotate(cr, -0.5);
+  // Cuff and forearm.
+  cairo_move_to(cr, -9, -2);
+  cairo_curve_to(cr, -10, -20, -12, -34, -14, -46);
+  cairo_line_to(cr, 14, -46);
+  cairo_curve_to(cr, 12, -34, 10, -20, 9, -2);
+  cairo_close_path(cr);
+  fill_vgrad(cr, 0, fill, -46, lighter(s.c("blush_pink"), 0.5), true);
+  set(cr, line);
+  cairo_set_line_width(cr, 2.2);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+  // The hand: a palm, four fingers and a thumb, one outline.
+  std::vector<Pt> hand{{-9, -4}, {-12, 6}, {-19, 12}, {-23, 18}, {-20, 20}, {-11, 15}, {-12, 33}, {-11, 37},
+                       {-8, 37}, {-6, 31}, {-5, 41}, {-3, 43}, {0, 42}, {0, 33}, {2, 41}, {5, 42}, {7, 39},
+                       {6, 30}, {8, 35}, {11, 34}, {11, 29}, {10, 12}, {9, -4}};
+  smooth_path(cr, hand, true);
+  set(cr, fill);
+  cairo_fill_preserve(cr);
+  set(cr, line);
+  cairo_stroke(cr);
+  // Seams between the fingers.
+  for (double x : {-6.0, 0.0, 6.0}) {
+    cairo_move_to(cr, x, 30);
+    cairo_line_to(cr, x * 0.8, 17);
+  }
+  set(cr, alpha(line, 0.6));
+  cairo_set_line_width(cr, 1.4);
+  cairo_stroke(cr);
+  // A bow at the cuff.
+  for (int side : {-1, 1}) {
+    ellipse(cr, side * 8, -40, 8, 5);
+    set(cr, s.c("rose"));
+    cairo_fill(cr);
+  }
+  ellipse(cr, 0, -40, 4, 4);
+  set(cr, s.c("rose_deep"));
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+// A bridal pump seen from the side, its toe to the right, on a stiletto heel:
+// the shoes category's icon. Drawn around (0, 0), about 90 units wide.
+void shoe_icon(const Sources& s, cairo_t* cr) {
+  Col fill = s.c("white"), line = s.c("rose_deep");
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  // The heel.
+  cairo_move_to(cr, -40, 8);
+  cairo_line_to(cr, -28, 4);
+  cairo_curve_to(cr, -30, -8, -31, -18, -31, -28);
+  cairo_line_to(cr, -35, -28);
+  cairo_curve_to(cr, -36, -14, -38, -2, -40, 8);
+  cairo_close_path(cr);
+  fill_vgrad(cr, 8, s.c("rose"), -28, s.c("rose_deep"), true);
+  set(cr, line);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  // The sole: heel seat, arch, ball, toe.
+  cairo_move_to(cr, -44, 12);
+  cairo_curve_to(cr, -30, 6, -16, -4, 4, -18);
+  cairo_curve_to(cr, 16, -26, 34, -26, 46, -20);
+  cairo_line_to(cr, 46, -16);
+  cairo_curve_to(cr, 34, -21, 16, -21, 6, -14);
+  cairo_curve_to(cr, -14, 0, -28, 10, -42, 16);
+  cairo_close_path(cr);
+  set(cr, s.c("rose"));
+  cairo_fill_preserve(cr);
+  set(cr, line);
+  cairo_stroke(cr);
+  // The upper: the heel's back, the low top line and the round toe.
+  cairo_move_to(cr, -42, 16);
+  cairo_curve_to(cr, -46, 22, -46, 30, -42, 34);
+  cairo_curve_to(cr, -30, 26, -14, 14, 4, 6);
+  cairo_curve_to(cr, 20, 4, 34, 0, 44, -8);
+  cairo_curve_to(cr, 50, -12, 50, -18, 46, -18);
+  cairo_curve_to(cr, 34, -22, 16, -20, 6, -14);
+  cairo_curve_to(cr, -14, 0, -28, 10, -42, 16);
+  cairo_close_path(cr);
+  fill_vgrad(cr, 34, fill, -20, lighter(s.c("blush_pink"), 0.45), true);
+  set(cr, line);
+  cairo_set_line_width(cr, 2.2);
+  cairo_stroke(cr);
+  // The inside of the shoe, seen over the top line.
+  cairo_move_to(cr, -42, 34);
+  cairo_curve_to(cr, -30, 30, -14, 18, 4, 6);
+  cairo_curve_to(cr, -12, 12, -28, 20, -42, 28);
+  cairo_close_path(cr);
+  set(cr, lighter(s.c("blush_pink"), 0.2));
+  cairo_fill(cr);
+  // A little bow on the toe.
+  for (int side : {-1, 1}) {
+    ellipse(cr, 18 + side * 7, 0 + side * 1.5, 7, 4.5);
+    set(cr, s.c("rose"));
+    cairo_fill(cr);
+  }
+  ellipse(cr, 18, 0, 3.5, 3.5);
+  set(cr, s.c("rose_deep"));
+  cairo_fill(cr);
+}
+
+// An item drawn for a button or a card: hair on a head, clothes as they are;
+// gloves and shoes as the icons a player knows them by.
 void draw_item_for_button(const Sources& s, cairo_t* cr, const std::string& key, size_t row) {
-  if (key == "hair") {
+  if (key == "gloves") {
+    glove_icon(s, cr);
+  } else if (key == "shoes") {
+    shoe_icon(s, cr);
+  } else if (key == "hair") {
     cairo_save(cr);
     cairo_rectangle(cr, 0, 640, 800, 400);
     cairo_clip(cr);
@@ -191,27 +335,97 @@ void draw_item_for_button(const Sources& s, cairo_t* cr, const std::string& key,
   }
 }
 
-// A tall selection card: a portrait of the model in a gold frame with a bow.
-void selection_card(const Sources& s, cairo_t* cr, int w, int h, Col tint, size_t hair_row, size_t dress_row) {
+// A satin ribbon across a card at height y, its tails folded behind, with a
+// word on it.
+void ribbon(const Sources& s, cairo_t* cr, double w, double y, const std::string& word, Col base) {
+  const double hh = 24, x0 = 4, x1 = w - 4;
+  Col deep = darker(base, 0.3);
+  for (int side : {-1, 1}) {
+    // A tail: a short band below the main one, with a notch cut in its end.
+    double xo = side < 0 ? x0 - 2 : x1 + 2, xi = side < 0 ? x0 + 34 : x1 - 34;
+    cairo_move_to(cr, xi, y - hh - 12);
+    cairo_line_to(cr, xo, y - hh - 12);
+    cairo_line_to(cr, xo - side * 12, y - 12);
+    cairo_line_to(cr, xo, y + hh - 12);
+    cairo_line_to(cr, xi, y + hh - 12);
+    cairo_close_path(cr);
+    fill_vgrad(cr, y + hh, base, y - hh - 12, deep);
+    // The fold where the tail turns under the band.
+    cairo_move_to(cr, xi, y - hh);
+    cairo_line_to(cr, xi, y - hh - 12);
+    cairo_line_to(cr, xi + side * 14, y - hh);
+    cairo_close_path(cr);
+    set(cr, darker(base, 0.5));
+    cairo_fill(cr);
+  }
+  cairo_move_to(cr, x0 + 20, y + hh);
+  cairo_curve_to(cr, w * 0.35, y + hh + 8, w * 0.65, y + hh + 8, x1 - 20, y + hh);
+  cairo_line_to(cr, x1 - 20, y - hh);
+  cairo_curve_to(cr, w * 0.65, y - hh + 8, w * 0.35, y - hh + 8, x0 + 20, y - hh);
+  cairo_close_path(cr);
+  fill_vgrad(cr, y + hh + 8, lighter(base, 0.35), y - hh, base, true);
+  set(cr, deep);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  // A stitched line along both edges.
+  for (double dy : {hh - 5, -hh + 5}) {
+    cairo_move_to(cr, x0 + 24, y + dy);
+    cairo_curve_to(cr, w * 0.35, y + dy + 8, w * 0.65, y + dy + 8, x1 - 24, y + dy);
+  }
+  double dash[] = {4, 4};
+  cairo_set_dash(cr, dash, 2, 0);
+  set(cr, {1, 1, 1, 0.7});
+  cairo_set_line_width(cr, 1.3);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+  s.letters.draw_centred(cr, word, {w / 2, y + 5}, 24, 4.6, s.c("white"), 2.8, deep);
+}
+
+// A tall selection card: the studio's bride, dressed in one of the studio's
+// looks, in a gold frame, her look's name on a ribbon and a heart to pick.
+void selection_card(const Sources& s, cairo_t* cr, int w, int h, Col tint, size_t hair_row, size_t dress_row,
+                    const std::string& word, Col ribbon_colour) {
   rounded_rect(cr, 6, 4, w - 12, h - 10, 30);
   set(cr, {0.35, 0.15, 0.3, 0.15});
   cairo_fill(cr);
   rounded_rect(cr, 6, 8, w - 12, h - 14, 30);
   fill_vgrad(cr, h, lighter(s.c("gold"), 0.4), 0, s.c("gold_deep"));
   rounded_rect(cr, 18, 20, w - 36, h - 38, 22);
-  fill_vgrad(cr, h, lighter(tint, 0.7), 0, tint, true);
+  fill_vgrad(cr, h, lighter(tint, 0.75), 0, tint, true);
   cairo_save(cr);
   cairo_clip(cr);
-  // The standing figure, scaled into the card.
-  double k = (h - 60) / 820.0;
-  cairo_translate(cr, w / 2.0, 30);
+  Rng rng(uint32_t(7 + dress_row));
+  for (int i = 0; i < 10; ++i) {
+    double x = rng.uniform(30, w - 30), y = rng.uniform(120, h - 40), r = rng.uniform(14, 34);
+    ellipse(cr, x, y, r, r);
+    fill_rgrad(cr, x, y, r, {1, 1, 1, 0.45}, {1, 1, 1, 0});
+  }
+  // The bride, fitted into the card above the ribbon.
+  auto bride = [&](cairo_t* c) {
+    draw_standing_figure(s, c, s.c("skin"));
+    draw_wear(s, c, "dress", dress_row);
+    draw_hair(s, c, standing_head(), hair_row, 0);
+  };
+  Box b = ink_box(bride);
+  const double top = h - 34, bottom = 96;
+  double k = std::min((top - bottom) / b.h(), (w - 56) / b.w());
+  cairo_translate(cr, w / 2.0, bottom);
   cairo_scale(cr, k, k);
-  cairo_translate(cr, -392, -200);
-  draw_standing_figure(s, cr, s.c("skin"));
-  draw_wear(s, cr, "dress", dress_row);
-  draw_hair(s, cr, standing_head(), hair_row, 380);
+  cairo_translate(cr, -(b.x0 + b.x1) / 2, -b.y0);
+  bride(cr);
   cairo_restore(cr);
-  small_heart_row(cr, w, h - 30, s.c("white"));
+  ribbon(s, cr, w, 62, word, ribbon_colour);
+  // A heart badge in the top corner: press to pick her.
+  Pt c{w - 44.0, h - 46.0};
+  ellipse(cr, c.x, c.y, 22, 22);
+  fill_vgrad(cr, c.y + 22, s.c("white"), c.y - 22, s.c("cream"), true);
+  set(cr, s.c("gold_deep"));
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  heart(cr, c.x, c.y - 1, 30);
+  set(cr, ribbon_colour);
+  cairo_fill(cr);
+  sparkle(cr, c.x - 24, c.y + 18, 7, s.c("white"));
 }
 
 }  // namespace
@@ -230,18 +444,31 @@ void add_studio_jobs(Jobs& jobs) {
   jobs.push_back(picture("bg_select.png", [](const Sources& s) {
     return render_screen([&](cairo_t* cr) {
       dreamy_background(cr, 768, 1024, s.c("sky_top"), hex("#fff8f0"), 17, s.c("white"));
+      // No words: the final board shows this picture behind the bride too.
       cairo_rectangle(cr, 0, 0, 768, 170);
       fill_vgrad(cr, 170, lighter(s.c("lavender"), 0.4), 0, s.c("lavender"));
-      s.letters.draw_centred(cr, "CHOOSE YOUR BRIDE", {384, 920}, 34, 6, s.c("white"), 4, s.c("rose"));
+      for (int i = 0; i < 20; ++i) {
+        ellipse(cr, 19.2 + i * 38.4, 170, 21, 14);
+        set(cr, s.c("white"), 0.8);
+        cairo_fill(cr);
+      }
     });
   }));
 
-  // The selection screen's two models, side by side (centres 360 apart).
+  // The selection screen's two pictures, side by side (centres 360 apart):
+  // the studio's own bride in two of the studio's looks, so the choice
+  // promises nothing the studio does not do. The cards themselves ask to be
+  // chosen (a named ribbon, a heart to press) instead of words on the
+  // background.
   jobs.push_back(picture("sel_01.png", [](const Sources& s) {
-    return render_local(320, 560, [&](cairo_t* cr) { selection_card(s, cr, 320, 560, s.c("blush_pink"), 0, 0); });
+    return render_local(320, 560, [&](cairo_t* cr) {
+      selection_card(s, cr, 320, 560, s.c("blush_pink"), 0, 0, "CLASSIC", s.c("rose"));
+    });
   }));
   jobs.push_back(picture("sel_02.png", [](const Sources& s) {
-    return render_local(320, 560, [&](cairo_t* cr) { selection_card(s, cr, 320, 560, s.c("lavender"), 1, 1); });
+    return render_local(320, 560, [&](cairo_t* cr) {
+      selection_card(s, cr, 320, 560, s.c("lavender"), 5, 1, "ROMANTIC", s.c("lilac_deep"));
+    });
   }));
 
   // Make-up board pieces.
@@ -281,9 +508,7 @@ void add_studio_jobs(Jobs& jobs) {
   }));
   for (auto [name, h] : {std::pair{"side_bar.png", 620}, std::pair{"side_bar1.png", 620}})
     jobs.push_back(picture(name, [h = h](const Sources& s) {
-      return render_local(136, h, [&](cairo_t* cr) {
-        lace_card(cr, 6, 6, 124, h - 12, 26, alpha(s.c("cream"), 0.92), s.c("blush_pink"), s.c("rose"));
-      });
+      return render_local(kBarW, h, [&](cairo_t* cr) { side_bar(s, cr, h); });
     }));
   // Stage arrows at the top right, page arrows at the bottom corners.
   auto arrow_button = [](const Sources& s, int w, int h, double angle, Col base) {
@@ -302,8 +527,8 @@ void add_studio_jobs(Jobs& jobs) {
   jobs.push_back(picture("back.png", [arrow_button](const Sources& s) { return arrow_button(s, 90, 72, M_PI, s.c("rose")); }));
   jobs.push_back(picture("next2.png", [arrow_button](const Sources& s) { return arrow_button(s, 84, 80, 0, s.c("lilac_deep")); }));
   jobs.push_back(picture("back2.png", [arrow_button](const Sources& s) { return arrow_button(s, 84, 80, M_PI, s.c("lilac_deep")); }));
-  jobs.push_back(picture("up_btn.png", [arrow_button](const Sources& s) { return arrow_button(s, 92, 56, M_PI / 2, s.c("rose")); }));
-  jobs.push_back(picture("down_btn.png", [arrow_button](const Sources& s) { return arrow_button(s, 92, 48, -M_PI / 2, s.c("rose")); }));
+  jobs.push_back(picture("up_btn.png", [arrow_button](const Sources& s) { return arrow_button(s, 84, 56, M_PI / 2, s.c("rose")); }));
+  jobs.push_back(picture("down_btn.png", [arrow_button](const Sources& s) { return arrow_button(s, 84, 48, -M_PI / 2, s.c("rose")); }));
 
   // The dress-up board's category column, numbered from the top: dresses,
   // gloves, hair, mufflers, bags, shoes.
@@ -324,7 +549,8 @@ void add_studio_jobs(Jobs& jobs) {
                              set(cr, {0.35, 0.15, 0.3, 0.14});
                              cairo_fill(cr);
                              rounded_rect(cr, 4, 7, 102, 94, 24);
-                             fill_vgrad(cr, 104, s.c("white"), 0, lighter(s.c("blush_pink"), 0.3), true);
+                             // Tinted, so the white dress and gloves stand out.
+                             fill_vgrad(cr, 104, lighter(s.c("blush_pink"), 0.55), 0, lighter(s.c("blush_pink"), 0.1), true);
                              outline(cr, s.c("rose"), 3);
                              rounded_rect(cr, 10, 13, 90, 82, 18);
                              outline(cr, alpha(s.c("gold"), 0.8), 1.5);
@@ -340,7 +566,7 @@ void add_studio_jobs(Jobs& jobs) {
   jobs.push_back(picture("music_on.png", [round_button](const Sources& s) { return round_button(s, s.c("lilac_deep"), icon_music, false); }));
   jobs.push_back(picture("music_off.png", [round_button](const Sources& s) { return round_button(s, s.c("lilac_deep"), icon_music, true); }));
   jobs.push_back(picture("home.png", [round_button](const Sources& s) { return round_button(s, s.c("mint_deep"), icon_home, false); }));
-  jobs.push_back(picture("store_popup.png", [round_button](const Sources& s) { return round_button(s, s.c("gold_deep"), icon_bag, false); }));
+  jobs.push_back(picture("store_popup.png", [](const Sources& s) { return store_button(s, 90); }));
   jobs.push_back(picture("button.png", [round_button](const Sources& s) { return round_button(s, s.c("rose_deep"), icon_picture, false); }));
 
   // The home confirmation: a panel centred at (384, 500) whose buttons stand
@@ -349,11 +575,7 @@ void add_studio_jobs(Jobs& jobs) {
   jobs.push_back(picture("bg4.png", [](const Sources& s) {
     return render_local(460, 300, [&](cairo_t* cr) {
       lace_card(cr, 14, 14, 432, 272, 30, s.c("cream"), s.c("blush_pink"), s.c("rose"));
-      s.letters.draw_centred(cr, "BACK HOME?", {230, 222}, 34, 6, s.c("rose"), 3.5, s.c("white"));
-      heart(cr, 230 - 140, 222, 26);
-      heart(cr, 230 + 140, 222, 26);
-      set(cr, s.c("blush_pink"));
-      cairo_fill(cr);
+      title_with_hearts(s, cr, "BACK HOME?", {230, 222}, 34);
       s.letters.draw_centred(cr, "YOUR LOOK WILL BE LOST", {230, 168}, 16, 3, s.c("ink"), 0, {});
     });
   }));
