@@ -278,15 +278,18 @@ TEST(AssetLayout, TheSideBarsCardIsCentredOnTheSlotsWithEqualMarginsBesideTheThu
     for (int x = p.w - 1; x >= p.w / 2; --x) right = luma(x) < luma(right) ? x : right;
     double l = 700 - p.w / 2.0 + left + 0.5, r = 700 - p.w / 2.0 + right + 0.5;
     EXPECT_NEAR((l + r) / 2, 715, 1.5) << bar << ": border at " << l << " and " << r;
-    for (const char* thumb : {"none.png", "lence_001.png", "dress_thumb_001.png", "shoes_thumb_001.png"}) {
+    for (const char* thumb : {"none.png", "hair_thumb_001.png", "lence_001.png", "shadow_color_001.png", "eyeborder_small_1.png",
+                              "blush_small_1.png", "lip_color_001.png", "earring_thumb_001.png", "necklace_thumb_001.png",
+                              "dress_thumb_001.png", "gloves_thumb_001.png", "muffler_thumb_001.png", "bag_thumb_001.png",
+                              "shoes_thumb_001.png"}) {
       // The thumbnail's tile: its inked columns across its middle row.
       Picture t = load(thumb);
       int t0 = t.w, t1 = -1;
       for (int x = 0; x < t.w; ++x)
         if (t.rgba[(size_t(t.h / 2) * size_t(t.w) + size_t(x)) * 4 + 3] > 128) t0 = std::min(t0, x), t1 = std::max(t1, x);
       double tl = 715 - t.w / 2.0 + t0, tr = 715 - t.w / 2.0 + t1 + 1;
-      EXPECT_GE(tl - l, 3) << thumb << " touches the left border of " << bar;
-      EXPECT_GE(r - tr, 3) << thumb << " touches the right border of " << bar;
+      EXPECT_GE(tl - l, 6) << thumb << " touches the left border of " << bar;
+      EXPECT_GE(r - tr, 6) << thumb << " touches the right border of " << bar;
       EXPECT_NEAR(tl - l, r - tr, 2) << thumb << " is off centre in " << bar;
     }
   }

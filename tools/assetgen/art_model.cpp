@@ -703,16 +703,20 @@ void draw_standing_figure(const Sources& s, cairo_t* cr, Col skin) {
 }
 
 Col card_tint(const Sources& s, Col c) {
-  // White and cream items would vanish on a card of their own colour.
-  return (c.r + c.g + c.b) / 3 > 0.9 ? s.c("blush_pink") : c;
+  // White and cream items would vanish on a card of their own colour: a rose
+  // card shows them.
+  return (c.r + c.g + c.b) / 3 > 0.9 ? s.c("rose") : c;
 }
 
 void thumb_card(cairo_t* cr, Col tint) {
-  rounded_rect(cr, 3, 2, kThumb - 6, kThumb - 6, 16);
+  // Inset in its picture, so the side bar's card shows a clear, even margin
+  // round it; tinted top to bottom, so white items stand out on it.
+  const double i = 7;
+  rounded_rect(cr, i, i - 1, kThumb - 2 * i, kThumb - 2 * i, 14);
   set(cr, {0.35, 0.15, 0.3, 0.12});
   cairo_fill(cr);
-  rounded_rect(cr, 3, 5, kThumb - 6, kThumb - 7, 16);
-  fill_vgrad(cr, kThumb, hex("#ffffff"), 0, lighter(tint, 0.75), true);
+  rounded_rect(cr, i, i + 2, kThumb - 2 * i, kThumb - 2 * i - 1, 14);
+  fill_vgrad(cr, kThumb, lighter(tint, 0.82), 0, lighter(tint, 0.55), true);
   set(cr, lighter(tint, 0.2));
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
@@ -1467,7 +1471,7 @@ void add_model_jobs(Jobs& jobs) {
         thumb_card(cr, s.c("lavender"));
         cairo_save(cr);
         cairo_translate(cr, 50, 44);
-        cairo_scale(cr, 1.35, 1.35);
+        cairo_scale(cr, 1.12, 1.12);  // the whole eye inside the tile
         cairo_translate(cr, -kFace.eye_dx, 0);
         eye_shape(cr, kFace.eye_dx, 0, 1);
         set(cr, s.c("white"));
