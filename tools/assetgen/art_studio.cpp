@@ -445,6 +445,28 @@ void add_studio_jobs(Jobs& jobs) {
     return render_screen([&](cairo_t* cr) {
       dreamy_background(cr, 768, 1024, s.c("sky_top"), hex("#fff8f0"), 17, s.c("white"));
       // No words: the final board shows this picture behind the bride too.
+      // Two swags of pearls with hanging hearts across the top.
+      for (int swag = 0; swag < 2; ++swag) {
+        double x0 = swag * 384, x1 = x0 + 384;
+        auto at = [&](double t) { return Pt{x0 + (x1 - x0) * t, 1000 - 70 * std::sin(M_PI * t)}; };
+        for (int i = 0; i <= 24; ++i) {
+          Pt p = at(i / 24.0);
+          ellipse(cr, p.x, p.y, 5, 5);
+          fill_rgrad(cr, p.x - 1.5, p.y + 1.5, 6, s.c("white"), lighter(s.c("lavender"), 0.3));
+        }
+        for (int i = 1; i < 6; ++i) {
+          Pt p = at(i / 6.0);
+          double drop = 26 + 14 * (i % 2);
+          cairo_move_to(cr, p.x, p.y);
+          cairo_line_to(cr, p.x, p.y - drop);
+          set(cr, alpha(s.c("gold_deep"), 0.6));
+          cairo_set_line_width(cr, 1.5);
+          cairo_stroke(cr);
+          heart(cr, p.x, p.y - drop - 9, 22);
+          set(cr, i % 2 ? s.c("rose") : s.c("blush_pink"));
+          cairo_fill(cr);
+        }
+      }
       cairo_rectangle(cr, 0, 0, 768, 170);
       fill_vgrad(cr, 170, lighter(s.c("lavender"), 0.4), 0, s.c("lavender"));
       for (int i = 0; i < 20; ++i) {
