@@ -1,7 +1,9 @@
 #include "SceneManager.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "FrameProfile.h"
 #include "Log.h"
 #include "Node.h"
 #include "Renderer.h"
@@ -232,6 +234,8 @@ void SceneManager::step(float dt) {
         resumed_ = false;
     }
     ++g_frame;
+    const auto start = std::chrono::steady_clock::now();
+    const bool drawing = drawingEnabled_ && renderer_;
     TextureCache::instance().collect(0.004);
     dispatchInput();
     actions_.update(dt);
@@ -245,7 +249,11 @@ void SceneManager::step(float dt) {
     flush();
     frameSteps_.push_back(dt);
     if (frameSteps_.size() > 60) frameSteps_.erase(frameSteps_.begin());
-    if (drawingEnabled_ && renderer_) draw();
+    if (drawing) draw();
+    if (profile_) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        profile_->add({g_frame, ms, drawing ? lastOverdraw_ : 0, drawing ? lastDrawCalls_ : 0});
+    }
 }
 
 void SceneManager::draw() {

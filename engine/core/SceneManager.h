@@ -38,6 +38,7 @@
 
 namespace eng {
 
+class FrameProfile;
 class Node;
 class Renderer;
 class Scene;
@@ -128,6 +129,10 @@ public:
 
     // Statistics of the last drawn frame.
     int lastDrawCalls() const { return lastDrawCalls_; }
+    // Pixels drawn over the window's pixels.
+    double lastOverdraw() const { return lastOverdraw_; }
+    // Records every step's time and the frame's statistics (null: none).
+    void setFrameProfile(FrameProfile* profile) { profile_ = profile; }
     // Drawn over every frame, after the scene (the desktop's banner strip).
     void setOverlay(std::function<void(Renderer&)> overlay) { overlay_ = std::move(overlay); }
 
@@ -167,6 +172,8 @@ private:
     };
     std::vector<Finger> fingers_;
     int lastDrawCalls_ = 0;
+    double lastOverdraw_ = 0;
+    FrameProfile* profile_ = nullptr;
     std::vector<float> frameSteps_;  // the last second's time steps
     std::function<void(Renderer&)> overlay_;
 };
