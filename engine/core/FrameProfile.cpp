@@ -50,6 +50,12 @@ std::string FrameProfile::report(double limitMs) const {
                   s.count, s.median, s.p99, s.longest, limitMs, s.over.size(), s.overdrawMedian, s.overdrawMax,
                   s.drawsMax);
     std::string out = line;
+    if (!frames_.empty()) {
+        const Frame& f = frames_.back();
+        std::snprintf(line, sizeof line, "last frame %ld: %.2f ms, overdraw %.2f, %d draws\n", f.number, f.ms,
+                      f.overdraw, f.draws);
+        out += line;
+    }
     for (const Frame& f : s.over) {
         std::snprintf(line, sizeof line, "  frame %ld: %.2f ms, overdraw %.2f, %d draws\n", f.number, f.ms,
                       f.overdraw, f.draws);

@@ -33,6 +33,7 @@
 namespace eng {
 
 class Action;
+class DrawList;
 class Renderer;
 class Scene;
 
@@ -41,6 +42,7 @@ class Scene;
 // window's scale, and any transition's flip).
 struct DrawContext {
     Renderer* renderer = nullptr;
+    DrawList* list = nullptr;  // the frame's draw list, when drawing goes through one
     Affine sceneToWindow;
     Rect windowRect;  // pixels that are shown; nodes wholly outside are skipped
     int culled = 0;

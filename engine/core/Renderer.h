@@ -21,6 +21,7 @@ struct Vertex {
 enum class BlendMode {
     Alpha,     // source over
     Additive,  // source * alpha + destination
+    Opaque,    // source replaces destination (pictures whose every pixel is opaque)
 };
 
 class Renderer {
@@ -40,6 +41,12 @@ public:
 
     // Limits drawing to a rectangle of window pixels until cleared (null).
     virtual void setClip(const Rect* windowPixels) {}
+
+    // Whether a texture will be drawn if asked now (uploading it if the
+    // renderer can this frame). By default: when its pixels are ready.
+    virtual bool prepare(const Texture* texture);
+    // Window pixels to the pixels actually written (a window shown scaled).
+    virtual Affine windowToDevice() const { return Affine::identity(); }
 
     // Draw calls made since beginFrame (for the statistics display).
     virtual int drawCalls() const = 0;

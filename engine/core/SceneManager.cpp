@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "DrawList.h"
 #include "FrameProfile.h"
 #include "Log.h"
 #include "Node.h"
@@ -86,7 +87,7 @@ void SceneManager::destroyInstance() {
     g_frame = 0;
 }
 
-SceneManager::SceneManager() = default;
+SceneManager::SceneManager() : drawList_(std::make_unique<DrawList>()) {}
 SceneManager::~SceneManager() = default;
 
 void SceneManager::setView(View* view) {
@@ -258,9 +259,13 @@ void SceneManager::step(float dt) {
 
 void SceneManager::draw() {
     if (!renderer_) return;
-    renderer_->beginFrame();
+    // The scene and the overlay are recorded first, then drawn without what
+    // later opaque pictures hide.
+    DrawList& list = *drawList_;
+    list.begin(renderer_);
     DrawContext ctx;
-    ctx.renderer = renderer_;
+    ctx.renderer = &list;
+    ctx.list = &list;
     const float sx = renderer_->outputWidth() / visibleSize_.width;
     const float sy = renderer_->outputHeight() / visibleSize_.height;
     // Scene point (x, y) to window pixel ((x - ox) * sx, (H - (y - oy)) * sy).
@@ -268,8 +273,11 @@ void SceneManager::draw() {
                         Affine::translation(-visibleOrigin_.x, -visibleOrigin_.y - visibleSize_.height);
     ctx.windowRect = Rect(0, 0, float(renderer_->outputWidth()), float(renderer_->outputHeight()));
     if (running_) running_->visit(ctx, Affine::identity());
-    if (overlay_) overlay_(*renderer_);
+    if (overlay_) overlay_(list);
+    renderer_->beginFrame();
+    const DrawList::Result drawn = list.submit(culling_);
     lastDrawCalls_ = renderer_->drawCalls();
+    lastOverdraw_ = drawn.overdraw;
     if (displayStats_) drawStats(*renderer_, frameSteps_, lastDrawCalls_);
     renderer_->endFrame();
 }

@@ -38,6 +38,7 @@
 
 namespace eng {
 
+class DrawList;
 class FrameProfile;
 class Node;
 class Renderer;
@@ -131,6 +132,9 @@ public:
     int lastDrawCalls() const { return lastDrawCalls_; }
     // Pixels drawn over the window's pixels.
     double lastOverdraw() const { return lastOverdraw_; }
+    // Draws go through the frame's draw list, which drops what later opaque
+    // pictures cover (on by default; off draws every draw as asked).
+    void setCulling(bool on) { culling_ = on; }
     // Records every step's time and the frame's statistics (null: none).
     void setFrameProfile(FrameProfile* profile) { profile_ = profile; }
     // Drawn over every frame, after the scene (the desktop's banner strip).
@@ -174,6 +178,8 @@ private:
     int lastDrawCalls_ = 0;
     double lastOverdraw_ = 0;
     FrameProfile* profile_ = nullptr;
+    std::unique_ptr<DrawList> drawList_;
+    bool culling_ = true;
     std::vector<float> frameSteps_;  // the last second's time steps
     std::function<void(Renderer&)> overlay_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "DrawList.h"
 #include "Renderer.h"
 #include "Texture.h"
 #include "TextureCache.h"
@@ -66,6 +67,10 @@ void drawTextureQuad(DrawContext& ctx, const Affine& world, const Texture* textu
         v[i].a = opacity;
         v[i].u = uv[i][0];
         v[i].v = uv[i][1];
+    }
+    if (ctx.list) {
+        ctx.list->drawPicture(texture, v, BlendMode::Alpha);
+        return;
     }
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     ctx.renderer->drawTriangles(texture, v, 4, indices, 6, BlendMode::Alpha);

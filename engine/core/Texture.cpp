@@ -14,13 +14,27 @@ Texture* Texture::createFromPixels(int width, int height, std::vector<uint8_t> r
     return t;
 }
 
+bool allOpaque(const std::vector<uint8_t>& rgba) {
+    if (rgba.size() < 4) return false;
+    uint8_t all = 255;
+    for (size_t i = 3; i < rgba.size(); i += 4) all &= rgba[i];
+    return all == 255;
+}
+
 void Texture::setPixels(std::vector<uint8_t> rgba) {
+    const bool opaque = allOpaque(rgba);
+    setPixels(std::move(rgba), opaque);
+}
+
+void Texture::setPixels(std::vector<uint8_t> rgba, bool opaque) {
     pixels_ = std::move(rgba);
+    opaque_ = opaque;
     state_.store(State::Ready, std::memory_order_release);
 }
 
 void Texture::setFailed() {
     pixels_.clear();
+    opaque_ = false;
     state_.store(State::Failed, std::memory_order_release);
 }
 

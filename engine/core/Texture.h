@@ -50,6 +50,9 @@ public:
     // Straight (not premultiplied) RGBA, 4 bytes a pixel, rows from the top.
     // Valid only when ready.
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Every pixel fully opaque (known once ready): drawn over anything, it
+    // hides it entirely.
+    bool isOpaque() const { return opaque_; }
 
     // Made in code from RGBA pixels (the built-in particle texture, say).
     static Texture* createFromPixels(int width, int height, std::vector<uint8_t> rgba,
@@ -61,6 +64,7 @@ public:
     // --- for the texture cache ---
     Texture(std::string fileName, int width, int height, float contentScale = 1);
     void setPixels(std::vector<uint8_t> rgba);  // becomes Ready
+    void setPixels(std::vector<uint8_t> rgba, bool opaque);
     void setFailed();                           // becomes Failed, keeping its size
 
 private:
@@ -69,7 +73,11 @@ private:
     int height_ = 0;
     float contentScale_ = 1;
     std::vector<uint8_t> pixels_;
+    bool opaque_ = false;
     std::atomic<State> state_{State::Pending};
 };
+
+// Whether every pixel of straight RGBA pixels has an alpha of 255.
+bool allOpaque(const std::vector<uint8_t>& rgba);
 
 }  // namespace eng

@@ -86,7 +86,16 @@ struct Result {
     Texture* texture;
     std::vector<uint8_t> pixels;
     std::string error;  // empty on success
+    bool opaque = false;
 };
+
+// Decodes a job's picture, and tells (off the main thread) whether it is opaque.
+Result decodeJob(const Job& job) {
+    Result r{job.texture, {}, {}};
+    if (decodePng(job.path, job.texture->pixelsWide(), job.texture->pixelsHigh(), r.pixels, r.error))
+        r.opaque = allOpaque(r.pixels);
+    return r;
+}
 
 struct CacheState {
     std::string assetFolder = "assets";
@@ -132,8 +141,7 @@ struct CacheState {
             Job job = std::move(jobs.front());
             jobs.pop_front();
             lock.unlock();
-            Result r{job.texture, {}, {}};
-            decodePng(job.path, job.texture->pixelsWide(), job.texture->pixelsHigh(), r.pixels, r.error);
+            Result r = decodeJob(job);
             lock.lock();
             results.push_back(std::move(r));
             resultReady.notify_all();
@@ -255,16 +263,14 @@ void TextureCache::collect(double budgetSeconds) {
                 job = std::move(s.jobs.front());
                 s.jobs.pop_front();
             }
-            Result r{job.texture, {}, {}};
-            decodePng(job.path, job.texture->pixelsWide(), job.texture->pixelsHigh(), r.pixels, r.error);
-            done.push_back(std::move(r));
+            done.push_back(decodeJob(job));
             if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds)
                 break;
         }
     }
     for (Result& r : done) {
         if (r.error.empty()) {
-            r.texture->setPixels(std::move(r.pixels));
+            r.texture->setPixels(std::move(r.pixels), r.opaque);
         } else {
             reportFileProblemOnce(r.texture->fileName(), "picture " + r.error);
             r.texture->setFailed();

@@ -170,30 +170,55 @@ void SdlRenderer::setClip(const Rect* r) {
     SDL_RenderSetClipRect(renderer_, &rect);
 }
 
+SDL_Texture* SdlRenderer::upload(const Texture* texture) {
+    if (!texture || !texture->isReady()) return nullptr;
+    if (auto* cached = static_cast<SdlTexture*>(texture->rendererTexture.get())) return cached->texture;
+    if (uploadBudget_ >= 0 && uploadedSeconds_ > uploadBudget_) return nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       texture->pixelsWide(), texture->pixelsHigh());
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, texture->pixels().data(), texture->pixelsWide() * 4);
+    // Smooth scaling: pictures are stretched to the screen.
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    // The texture is shared across draws: the renderer's state lives on the object.
+    const_cast<Texture*>(texture)->rendererTexture = std::make_unique<SdlTexture>(t);
+    uploadedSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return t;
+}
+
+bool SdlRenderer::prepare(const Texture* texture) { return upload(texture) != nullptr; }
+
+// A window's renderer scales its logical size to the window's pixels,
+// letterboxed.
+Affine SdlRenderer::windowToDevice() const {
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    return Affine::scaling(sx, sy) * Affine::translation(float(viewport.x), float(viewport.y));
+}
+
+namespace {
+SDL_BlendMode sdlBlend(BlendMode blend) {
+    switch (blend) {
+        case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+        case BlendMode::Opaque: return SDL_BLENDMODE_NONE;
+        case BlendMode::Alpha: break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+}  // namespace
+
 void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                                 int indexCount, BlendMode blend) {
     SDL_Texture* sdlTexture = nullptr;
     if (texture) {
-        if (!texture->isReady()) return;
-        auto* cached = static_cast<SdlTexture*>(texture->rendererTexture.get());
-        if (!cached) {
-            if (uploadBudget_ >= 0 && uploadedSeconds_ > uploadBudget_) return;
-            const auto start = std::chrono::steady_clock::now();
-            SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                               texture->pixelsWide(), texture->pixelsHigh());
-            if (!t) return;
-            SDL_UpdateTexture(t, nullptr, texture->pixels().data(), texture->pixelsWide() * 4);
-            // The texture is shared across draws: the renderer's state lives on the object.
-            const_cast<Texture*>(texture)->rendererTexture = std::make_unique<SdlTexture>(t);
-            cached = static_cast<SdlTexture*>(texture->rendererTexture.get());
-            uploadedSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }
-        sdlTexture = cached->texture;
-        SDL_SetTextureBlendMode(sdlTexture, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-        // Smooth scaling: pictures are stretched to the screen.
-        SDL_SetTextureScaleMode(sdlTexture, SDL_ScaleModeLinear);
+        sdlTexture = upload(texture);
+        if (!sdlTexture) return;
+        SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
     } else {
-        SDL_SetRenderDrawBlendMode(renderer_, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend));
     }
     renderGeometry(renderer_, sdlTexture, texture ? std::max(texture->pixelsWide(), texture->pixelsHigh()) : 0,
                    float(outputWidth()), float(outputHeight()), vertices, vertexCount, indices, indexCount);

@@ -28,6 +28,8 @@ public:
     void endFrame() override;
     void setClip(const Rect* windowPixels) override;
     int drawCalls() const override { return drawCalls_; }
+    bool prepare(const Texture* texture) override;
+    Affine windowToDevice() const override;
 
     // Seconds of texture upload allowed per frame (negative: no limit).
     void setUploadBudget(double seconds) { uploadBudget_ = seconds; }
@@ -38,6 +40,9 @@ public:
     bool writePng(const std::string& path) const;
 
 private:
+    // The renderer's texture, uploaded now if the frame's budget allows; null otherwise.
+    SDL_Texture* upload(const Texture* texture);
+
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     bool owned_ = false;

@@ -1,0 +1,212 @@
+#include "DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Texture.h"
+
+namespace eng {
+
+bool Renderer::prepare(const Texture* texture) { return texture && texture->isReady(); }
+
+namespace {
+
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+bool whole(float v) { return v == std::floor(v); }
+bool onWholePixels(const Box& b) { return whole(b.x0) && whole(b.y0) && whole(b.x1) && whole(b.y1); }
+
+// Every pixel a box may touch, whatever the rasteriser's rounding.
+DrawList::PixelBox outward(const Box& b) {
+    if (onWholePixels(b)) return {int(b.x0), int(b.y0), int(b.x1), int(b.y1)};
+    return {int(std::floor(b.x0)) - 1, int(std::floor(b.y0)) - 1, int(std::ceil(b.x1)) + 1, int(std::ceil(b.y1)) + 1};
+}
+
+// Only pixels a box certainly fills, whatever the rasteriser's rounding.
+DrawList::PixelBox inward(const Box& b) {
+    if (onWholePixels(b)) return {int(b.x0), int(b.y0), int(b.x1), int(b.y1)};
+    return {int(std::ceil(b.x0)) + 1, int(std::ceil(b.y0)) + 1, int(std::floor(b.x1)) - 1, int(std::floor(b.y1)) - 1};
+}
+
+DrawList::PixelBox intersection(const DrawList::PixelBox& a, const DrawList::PixelBox& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+Box boundsOf(const Vertex* v, int n, const Affine& t) {
+    Box b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (int i = 0; i < n; ++i) {
+        const Vec2 p = t.apply({v[i].x, v[i].y});
+        b.x0 = std::min(b.x0, p.x);
+        b.y0 = std::min(b.y0, p.y);
+        b.x1 = std::max(b.x1, p.x);
+        b.y1 = std::max(b.y1, p.y);
+    }
+    return b;
+}
+
+Box deviceBox(const Rect& r, const Affine& t) {
+    const Vertex corners[2] = {{r.minX(), r.minY()}, {r.maxX(), r.maxY()}};
+    return boundsOf(corners, 2, t);
+}
+
+float overlap(float a0, float a1, float b0, float b1) { return std::max(0.0f, std::min(a1, b1) - std::max(a0, b0)); }
+
+// Upright on screen: each edge horizontal or vertical.
+bool upright(const Vertex* v) {
+    return (v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x) ||
+           (v[0].x == v[1].x && v[1].y == v[2].y && v[2].x == v[3].x && v[3].y == v[0].y);
+}
+
+}  // namespace
+
+void DrawList::begin(Renderer* target) {
+    target_ = target;
+    commands_.clear();
+    vertices_.clear();
+    indices_.clear();
+    clips_.clear();
+    clip_ = -1;
+}
+
+int DrawList::outputWidth() const { return target_ ? target_->outputWidth() : 0; }
+int DrawList::outputHeight() const { return target_ ? target_->outputHeight() : 0; }
+
+void DrawList::drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                             int indexCount, BlendMode blend) {
+    if (vertexCount <= 0 || indexCount <= 0) return;
+    commands_.push_back({texture, int(vertices_.size()), vertexCount, int(indices_.size()), indexCount, blend, false,
+                         clip_});
+    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    indices_.insert(indices_.end(), indices, indices + indexCount);
+}
+
+void DrawList::drawPicture(const Texture* texture, const Vertex corners[4], BlendMode blend) {
+    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    drawTriangles(texture, corners, 4, kQuad, 6, blend);
+    commands_.back().picture = true;
+}
+
+// Whole pixels that the rectangle covers, at least one wide, so that an
+// empty clip never means "no clip".
+void DrawList::setClip(const Rect* r) {
+    if (!r) {
+        clip_ = -1;
+        return;
+    }
+    const int x0 = int(std::floor(r->minX())), y0 = int(std::floor(r->minY()));
+    const int x1 = int(std::ceil(r->maxX())), y1 = int(std::ceil(r->maxY()));
+    clips_.push_back({x0, y0, std::max(x0 + 1, x1), std::max(y0 + 1, y1)});
+    clip_ = int(clips_.size()) - 1;
+}
+
+DrawList::PixelBox DrawList::footprint(const Command& c) const {
+    const Affine t = target_->windowToDevice();
+    PixelBox box = outward(boundsOf(&vertices_[size_t(c.firstVertex)], c.vertexCount, t));
+    const Rect window(0, 0, float(outputWidth()), float(outputHeight()));
+    box = intersection(box, outward(deviceBox(window, t)));
+    if (c.clip >= 0) {
+        const PixelBox& k = clips_[size_t(c.clip)];
+        box = intersection(box, outward(deviceBox(Rect(k.x0, k.y0, k.x1 - k.x0, k.y1 - k.y0), t)));
+    }
+    return box;
+}
+
+bool DrawList::coverOf(const Command& c, PixelBox& cover) {
+    if (!c.picture || c.blend != BlendMode::Opaque) return false;
+    if (!target_->prepare(c.texture)) return false;
+    const Affine t = target_->windowToDevice();
+    cover = inward(boundsOf(&vertices_[size_t(c.firstVertex)], 4, t));
+    if (c.clip >= 0) {
+        const PixelBox& k = clips_[size_t(c.clip)];
+        cover = intersection(cover, inward(deviceBox(Rect(k.x0, k.y0, k.x1 - k.x0, k.y1 - k.y0), t)));
+    }
+    return !cover.empty();
+}
+
+double DrawList::pixelsDrawn(const Command& c) const {
+    if (c.texture && !c.texture->isReady()) return 0;
+    float x0 = 0, y0 = 0, x1 = float(outputWidth()), y1 = float(outputHeight());
+    if (c.clip >= 0) {
+        const PixelBox& k = clips_[size_t(c.clip)];
+        x0 = std::max(x0, float(k.x0));
+        y0 = std::max(y0, float(k.y0));
+        x1 = std::min(x1, float(k.x1));
+        y1 = std::min(y1, float(k.y1));
+    }
+    // Batches of quads (particles) count quad by quad.
+    const bool quads = c.vertexCount % 4 == 0 && c.indexCount == c.vertexCount / 4 * 6;
+    const int step = quads ? 4 : c.vertexCount;
+    double sum = 0;
+    for (int i = 0; i < c.vertexCount; i += step) {
+        const Box b = boundsOf(&vertices_[size_t(c.firstVertex + i)], step, Affine::identity());
+        sum += double(overlap(b.x0, b.x1, x0, x1)) * overlap(b.y0, b.y1, y0, y1);
+    }
+    return sum;
+}
+
+DrawList::Result DrawList::submit(bool cull) {
+    Result result;
+    result.recorded = int(commands_.size());
+    if (!target_) return result;
+
+    // Opaque pictures: every pixel of the picture opaque, drawn at full opacity.
+    for (Command& c : commands_) {
+        if (!c.picture || c.blend != BlendMode::Alpha || !c.texture || !c.texture->isOpaque()) continue;
+        const Vertex* v = &vertices_[size_t(c.firstVertex)];
+        if (v[0].a == 255 && v[1].a == 255 && v[2].a == 255 && v[3].a == 255 && upright(v)) c.blend = BlendMode::Opaque;
+    }
+
+    std::vector<char> keep(commands_.size(), 1);
+    if (cull) {
+        // From the last draw back: what a later cover holds entirely goes.
+        constexpr size_t kMaxCovers = 16;
+        std::vector<PixelBox> covers;
+        for (size_t i = commands_.size(); i-- > 0;) {
+            const Command& c = commands_[i];
+            const PixelBox box = footprint(c);
+            if (box.empty() ||
+                std::any_of(covers.begin(), covers.end(), [&](const PixelBox& k) { return k.contains(box); })) {
+                keep[i] = 0;
+                continue;
+            }
+            PixelBox cover;
+            if (!coverOf(c, cover)) continue;
+            if (covers.size() < kMaxCovers) {
+                covers.push_back(cover);
+            } else {
+                auto smallest = std::min_element(covers.begin(), covers.end(),
+                                                 [](const PixelBox& a, const PixelBox& b) { return a.area() < b.area(); });
+                if (smallest->area() < cover.area()) *smallest = cover;
+            }
+        }
+    }
+
+    int clip = -1;
+    double pixels = 0;
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        if (!keep[i]) continue;
+        const Command& c = commands_[i];
+        if (c.clip != clip) {
+            clip = c.clip;
+            if (clip < 0) {
+                target_->setClip(nullptr);
+            } else {
+                const PixelBox& k = clips_[size_t(clip)];
+                const Rect r(float(k.x0), float(k.y0), float(k.x1 - k.x0), float(k.y1 - k.y0));
+                target_->setClip(&r);
+            }
+        }
+        target_->drawTriangles(c.texture, &vertices_[size_t(c.firstVertex)], c.vertexCount,
+                               &indices_[size_t(c.firstIndex)], c.indexCount, c.blend);
+        pixels += pixelsDrawn(c);
+        ++result.drawn;
+    }
+    if (clip >= 0) target_->setClip(nullptr);
+    const double screen = double(outputWidth()) * outputHeight();
+    result.overdraw = screen > 0 ? pixels / screen : 0;
+    return result;
+}
+
+}  // namespace eng

@@ -1,0 +1,86 @@
+// The frame's draw list: every draw the scene asks for, kept in order until
+// the frame is complete, then handed to the renderer without what cannot
+// show.
+//
+// Rules (the picture on screen is the same as drawing everything in order):
+// - A draw whose every pixel a later opaque picture overwrites is dropped.
+//   An opaque picture is a quad of a picture whose every pixel is opaque
+//   (known when it is decoded), at full opacity, blended normally, upright
+//   (axis-aligned on screen), and ready to draw this frame.
+// - The pixels a draw may touch: its vertices' bounding box, widened by one
+//   pixel unless its corners lie on whole pixels, within its clip and the
+//   window. The pixels an opaque picture overwrites: its rectangle, narrowed
+//   by one pixel unless its corners lie on whole pixels, within its clip.
+//   So a draw is dropped only when rasterisation rules cannot matter.
+// - Opaque pictures that are drawn go to the renderer unblended: a source
+//   alpha of 255 gives the same pixel either way.
+// - Particle batches and other raw triangles are drawn as asked (never
+//   unblended, never covering), but are dropped like any draw when covered.
+//
+// Overdraw is the sum of the drawn pixels (each quad's clipped bounding box)
+// over the window's pixels.
+#pragma once
+
+#include <vector>
+
+#include "Renderer.h"
+
+namespace eng {
+
+class DrawList : public Renderer {
+public:
+    // Starts a frame for `target`, whose size the drawing code reads.
+    void begin(Renderer* target);
+
+    // --- what the drawing code calls ---
+    int outputWidth() const override;
+    int outputHeight() const override;
+    void beginFrame() override {}
+    void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount, BlendMode blend) override;
+    void endFrame() override {}
+    void setClip(const Rect* windowPixels) override;
+    int drawCalls() const override { return int(commands_.size()); }
+
+    // A picture's quad (corners in order around it, indices 0 1 2, 0 2 3):
+    // the draws that may cover others and be drawn unblended.
+    void drawPicture(const Texture* texture, const Vertex corners[4], BlendMode blend);
+
+    // Draws the frame on the target: with `cull`, without what is covered.
+    struct Result {
+        int recorded = 0;
+        int drawn = 0;
+        double overdraw = 0;
+    };
+    Result submit(bool cull = true);
+
+    struct PixelBox {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        bool contains(const PixelBox& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+        long area() const { return empty() ? 0 : long(x1 - x0) * long(y1 - y0); }
+    };
+
+private:
+    struct Command {
+        const Texture* texture;
+        int firstVertex, vertexCount;
+        int firstIndex, indexCount;
+        BlendMode blend;
+        bool picture;
+        int clip;  // index into clips_, -1 for none
+    };
+    PixelBox footprint(const Command& c) const;
+    bool coverOf(const Command& c, PixelBox& cover);
+    PixelBox clipped(PixelBox box, int clip) const;
+    double pixelsDrawn(const Command& c) const;
+
+    Renderer* target_ = nullptr;
+    std::vector<Command> commands_;
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<PixelBox> clips_;
+    int clip_ = -1;
+};
+
+}  // namespace eng
