@@ -556,7 +556,9 @@ void draw_shoes(const Sources& s, cairo_t* cr, size_t r) {
   bool boot = style == "boot";
   for (int side : {-1, 1}) {
     double x = B.cx + side * (B.leg_dx + 5), sole = B.foot_y;
-    double top = boot ? B.ankle_y + 80 : (style == "sandal" ? sole + 30 : sole + 24);
+    // The shoes' layer lies over the dresses', so nothing rises above the
+    // longest hem: boots are ankle boots.
+    double top = boot ? sole + 31 : (style == "sandal" ? sole + 30 : sole + 24);
     // The heel peeks out behind the foot on the outer side.
     if (heel > 5 && style != "wedge" && style != "platform") {
       cairo_move_to(cr, x + side * 7, sole + 16);
@@ -580,7 +582,7 @@ void draw_shoes(const Sources& s, cairo_t* cr, size_t r) {
     if (style == "sandal") {
       cairo_restore(cr);
       // Straps over the bare foot, and one round the ankle.
-      for (double y : {sole + 8.0, sole + 16.0, B.ankle_y + 2.0}) {
+      for (double y : {sole + 8.0, sole + 16.0, sole + 30.0}) {
         cairo_save(cr);
         legs_outline(cr, side, 1.5);
         cairo_clip(cr);
@@ -614,8 +616,8 @@ void draw_shoes(const Sources& s, cairo_t* cr, size_t r) {
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
     if (boot) {
-      for (int i = 0; i < 4; ++i) {
-        ellipse(cr, x - side * 1, B.ankle_y + 10 + i * 16, 2, 2);
+      for (int i = 0; i < 2; ++i) {
+        ellipse(cr, x - side * 1, sole + 14 + i * 9, 2, 2);
         set(cr, tc);
         cairo_fill(cr);
       }
@@ -708,8 +710,8 @@ void shoe_profile(const Sources& s, cairo_t* cr, size_t r) {
   if (style == "boot") {
     cairo_move_to(cr, -36, f);
     cairo_curve_to(cr, -38, f + 14, -22, f + 18, -8, f + 18);
-    cairo_line_to(cr, 10, 70);
-    cairo_line_to(cr, 32, 70);
+    cairo_line_to(cr, 10, 44);
+    cairo_line_to(cr, 32, 44);
     cairo_line_to(cr, 32, b);
     cairo_close_path(cr);
   } else if (style == "sandal") {
@@ -767,7 +769,7 @@ void shoe_profile(const Sources& s, cairo_t* cr, size_t r) {
     }
   if (style == "boot")
     for (int i = 0; i < 4; ++i) {
-      ellipse(cr, 8 + i * 0.5, 26 + i * 11, 2.2, 2.2);
+      ellipse(cr, 8 + i * 0.5, 14 + i * 8, 2.2, 2.2);
       set(cr, tc);
       cairo_fill(cr);
     }
