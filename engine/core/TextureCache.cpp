@@ -80,6 +80,7 @@ bool decodePng(const std::string& path, int expectWidth, int expectHeight, std::
 struct Job {
     Texture* texture;  // retained while queued
     std::string path;
+    unsigned generation = 0;  // of the cache, when queued
 };
 
 struct Result {
@@ -87,11 +88,12 @@ struct Result {
     std::vector<uint8_t> pixels;
     std::string error;  // empty on success
     bool opaque = false;
+    unsigned generation = 0;
 };
 
 // Decodes a job's picture, and tells (off the main thread) whether it is opaque.
 Result decodeJob(const Job& job) {
-    Result r{job.texture, {}, {}};
+    Result r{job.texture, {}, {}, false, job.generation};
     if (decodePng(job.path, job.texture->pixelsWide(), job.texture->pixelsHigh(), r.pixels, r.error))
         r.opaque = allOpaque(r.pixels);
     return r;
@@ -109,10 +111,11 @@ struct CacheState {
     std::deque<Job> jobs;
     std::vector<Result> results;
     size_t outstanding = 0;  // queued or being decoded
+    // Counts clears: a decode queued before the last one is of a texture
+    // the cache no longer holds, and its result is dropped.
+    unsigned generation = 0;
     std::vector<std::thread> workers;
     bool stopping = false;
-
-    ~CacheState() { stopWorkers(); }
 
     void startWorkers() {
         if (workerCount < 0) {
@@ -149,9 +152,11 @@ struct CacheState {
     }
 };
 
+// Never destroyed: the process's exit does not wait for a decode that runs
+// (the workers only read a file into memory of their own).
 CacheState& state() {
-    static CacheState s;
-    return s;
+    static CacheState* s = new CacheState;
+    return *s;
 }
 
 bool isSafeName(const std::string& name) {
@@ -231,7 +236,7 @@ Texture* TextureCache::addImage(const std::string& fileName) {
     t->retain();  // held by the queue until decoded
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        s.jobs.push_back({t, path});
+        s.jobs.push_back({t, path, s.generation});
         ++s.outstanding;
     }
     if (s.workerCount != 0) {
@@ -269,9 +274,11 @@ void TextureCache::collect(double budgetSeconds) {
         }
     }
     for (Result& r : done) {
-        if (r.error.empty()) {
+        // A result from before the last clear is of a texture no longer held.
+        const bool current = r.generation == s.generation;
+        if (current && r.error.empty()) {
             r.texture->setPixels(std::move(r.pixels), r.opaque);
-        } else {
+        } else if (current) {
             reportFileProblemOnce(r.texture->fileName(), "picture " + r.error);
             r.texture->setFailed();
         }
@@ -296,9 +303,21 @@ void TextureCache::waitUntilDecoded() {
     }
 }
 
+// Decodes not started are cancelled, and what a running one makes is
+// dropped when it ends: nothing waits for them.
 void TextureCache::clear() {
     CacheState& s = state();
-    waitUntilDecoded();
+    std::deque<Job> cancelled;
+    std::vector<Result> finished;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        cancelled.swap(s.jobs);
+        finished.swap(s.results);
+        s.outstanding -= cancelled.size() + finished.size();
+        ++s.generation;
+    }
+    for (Job& job : cancelled) job.texture->release();
+    for (Result& r : finished) r.texture->release();
     for (auto& [name, texture] : s.textures) texture->release();
     s.textures.clear();
 }

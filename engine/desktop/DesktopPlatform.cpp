@@ -102,7 +102,9 @@ DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : options_(opti
 
 DesktopPlatform::~DesktopPlatform() {
     tearDownSharedServices(g_renderer.get());
-    SDL_Quit();
+    // SDL_Quit would close the sound device and wait for it to drain.
+    if (soundDeviceLeftToExit()) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    else SDL_Quit();
 }
 
 bool DesktopPlatform::start(std::string* error) {
@@ -147,6 +149,8 @@ int DesktopPlatform::run() {
 }
 
 int runPlatformMain(int argc, char** argv, NativeEntryPoint entry) {
+    // The process ends with the run: its end never waits for the sound device.
+    leaveSoundDeviceToExit();
     PlatformOptions o;
     const OptionsResult parsed = parseOptions(argc, argv, &o);
     if (parsed.outcome == OptionsResult::Outcome::Exit) {

@@ -126,6 +126,13 @@ bool readWhole(const std::string& path, std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
+namespace {
+bool g_leaveToExit = false;
+}  // namespace
+
+void leaveSoundDeviceToExit() { g_leaveToExit = true; }
+bool soundDeviceLeftToExit() { return g_leaveToExit; }
+
 namespace detail {
 
 MixerSession::MixerSession(const char* preferredDriver) {
@@ -161,6 +168,14 @@ MixerSession::MixerSession(const char* preferredDriver) {
 }
 
 MixerSession::~MixerSession() {
+    if (g_leaveToExit) {
+        // Silence now; the process's exit closes the device without waiting.
+        if (open_) {
+            Mix_HaltChannel(-1);
+            Mix_HaltMusic();
+        }
+        return;
+    }
     if (open_) Mix_CloseAudio();
     if (audioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -28,6 +28,14 @@
 
 namespace eng {
 
+// From this call on, sound devices that go leave SDL audio open for the
+// process's exit to close: closing it waits for SDL's audio thread to drain
+// its buffers (about 50 ms with the dummy driver, more with a sound card).
+// Their sounds are halted and freed first, so nothing is played or read
+// afterwards. For the executable's run; tests open and close devices.
+void leaveSoundDeviceToExit();
+bool soundDeviceLeftToExit();
+
 namespace detail {
 
 // SDL audio and the mixer, open for the life of one device. Both are counted

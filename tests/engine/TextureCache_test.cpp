@@ -161,3 +161,23 @@ TEST_F(TextureCacheTest, TheHeaderReaderNeedsOnlyTheFirst24Bytes) {
 }
 
 }  // namespace
+
+TEST_F(TextureCacheTest, AClearDropsQueuedDecodesSoNeitherTheirPixelsNorTheirReportsLandAfterIt) {
+    // Broken pictures, queued but not yet collected, then a clear.
+    for (int i = 0; i < 8; ++i) writeFile("spoiled_" + std::to_string(i) + ".png", withFlippedPixels());
+    for (int i = 0; i < 8; ++i) TextureCache::instance().addImage("spoiled_" + std::to_string(i) + ".png");
+    TextureCache::instance().clear();
+    // The same names, now good pictures: each decodes afresh, nothing is reported.
+    std::vector<Texture*> again;
+    for (int i = 0; i < 8; ++i) {
+        makePicture("spoiled_" + std::to_string(i) + ".png", 64, 40, 9, 8, 7);
+        again.push_back(TextureCache::instance().addImage("spoiled_" + std::to_string(i) + ".png"));
+    }
+    TextureCache::instance().waitUntilDecoded();
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "spoiled_" + std::to_string(i) + ".png";
+        ASSERT_TRUE(again[size_t(i)]->isReady()) << name;
+        EXPECT_EQ(again[size_t(i)]->pixels()[0], 9) << name;
+        EXPECT_EQ(reportsAbout(name), 0) << name;
+    }
+}
