@@ -311,6 +311,21 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
     eye_glints(cr, x, y, side);
     cairo_restore(cr);
     lid_line(cr, x, y, side, d);
+    // A few natural lashes towards the outer corner.
+    for (int i = 0; i < 5; ++i) {
+      double tt = 0.55 + 0.1 * i;
+      Pt p = lid_point(x, y, side, tt), q = lid_point(x, y, side, tt + 0.01);
+      double dx = q.x - p.x, dy = q.y - p.y, n = std::hypot(dx, dy);
+      double nx = -dy / n * side, ny = dx / n * side;
+      if (ny < 0) nx = -nx, ny = -ny;
+      double len = 5 + 2.2 * i;
+      cairo_move_to(cr, p.x, p.y);
+      cairo_curve_to(cr, p.x + nx * len * 0.5, p.y + ny * len * 0.5, p.x + nx * len + side * len * 0.3, p.y + ny * len,
+                     p.x + nx * len * 0.7 + side * len * 0.6, p.y + ny * len * 0.8);
+      set(cr, hex("#3a2228"));
+      cairo_set_line_width(cr, 1.4 * d);
+      cairo_stroke(cr);
+    }
     // The lower lid, a soft line.
     Pt a = lower_lid_point(x, y, side, 0.1), b = lower_lid_point(x, y, side, 0.85);
     cairo_move_to(cr, a.x, a.y);
@@ -338,7 +353,7 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
     cairo_stroke(cr);
   }
   // A small nose: the tip's shadow and a glint.
-  double ny = h.eye - (h.eye - h.lip) * 0.74;
+  double ny = h.lip + std::max(22.0, (h.eye - h.lip) * 0.3);
   cairo_move_to(cr, h.cx - 6 * d, ny + 1);
   cairo_curve_to(cr, h.cx - 3 * d, ny - 3 * d, h.cx + 3 * d, ny - 3 * d, h.cx + 6 * d, ny + 1);
   set(cr, alpha(line, 0.55));

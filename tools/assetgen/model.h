@@ -34,7 +34,7 @@ struct FaceShared {
   double iris_r = 19.5;
   double cheek_dx = 84;   // blusher centres
   double ear_dx = 139;    // ear lobes
-  double lip_w = 50, lip_h = 22;
+  double lip_w = 52, lip_h = 23;
   double hw = 136;        // half width of the face at the cheekbones
 };
 inline const FaceShared kFace{};
@@ -98,7 +98,7 @@ struct Body {
 };
 inline const Body kBody{};
 // What the dressed doll with any hairstyle covers, in design units (y up).
-inline const Box kStandingBounds{220, 90, 575, 1012};
+inline const Box kStandingBounds{165, 100, 625, 1006};
 
 // The face outline of a head (a closed path), and the part of it below the
 // hairline (the window that hair leaves open).
