@@ -295,6 +295,24 @@ TEST(AssetLayout, TheSideBarsCardIsCentredOnTheSlotsWithEqualMarginsBesideTheThu
   }
 }
 
+TEST(AssetLayout, CategoryButtonsShareOneSizeOnEveryPage) {
+  // The make-up board's pages show two category buttons each, the dress-up
+  // board a column of six: a button of another size would jump out.
+  for (const std::vector<std::string>& group :
+       {std::vector<std::string>{"hair.png", "eye.png", "lash_applier_001.png", "shadow.png", "blusher_box_001.png",
+                                 "lip_stick_001.png", "earring.png", "necklace.png"},
+        std::vector<std::string>{"button_001.png", "button_002.png", "button_003.png", "button_004.png",
+                                 "button_005.png", "button_006.png"}}) {
+    Picture first = load(group[0]);
+    ASSERT_GT(first.w, 0) << group[0];
+    for (const std::string& name : group) {
+      Picture p = load(name);
+      EXPECT_EQ(p.w, first.w) << name << " against " << group[0];
+      EXPECT_EQ(p.h, first.h) << name << " against " << group[0];
+    }
+  }
+}
+
 TEST(AssetLayout, HitAreasOfNeighbouringButtonsDoNotOverlap) {
   // Each group is one screen's buttons at their design points.
   std::vector<std::vector<Rect>> groups;
