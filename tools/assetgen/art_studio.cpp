@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 namespace assetgen {
 
@@ -56,47 +57,203 @@ void room(const Sources& s, cairo_t* cr, Col wall, Col stripe, Col floor, uint32
     sparkle(cr, rng.uniform(20, 748), rng.uniform(230, 960), rng.uniform(4, 9), {1, 1, 1, rng.uniform(0.5, 0.9)});
 }
 
-// The final board's backgrounds: three scenes of a wedding day.
-void chapel(const Sources& s, cairo_t* cr) {
-  dreamy_background(cr, 768, 1024, hex("#fde6f0"), hex("#fff8f0"), 31, s.c("white"));
-  // Arched window of stained light.
-  cairo_move_to(cr, 234, 300);
-  cairo_line_to(cr, 234, 760);
-  cairo_arc_negative(cr, 384, 760, 150, M_PI, 0);
-  cairo_line_to(cr, 534, 300);
-  cairo_close_path(cr);
-  fill_vgrad(cr, 910, hex("#fff1b8"), 300, hex("#e9dcf7"), true);
-  outline(cr, s.c("gold"), 10);
-  for (int i = 1; i < 4; ++i) {
-    cairo_move_to(cr, 234 + i * 75, 300);
-    cairo_line_to(cr, 234 + i * 75, 860);
+// A soft elliptical glow of colour c fading out to its rim.
+void glow(cairo_t* cr, double cx, double cy, double rx, double ry, Col c) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, 1, ry / rx);
+  ellipse(cr, 0, 0, rx, rx);
+  fill_rgrad(cr, 0, 0, rx, c, alpha(c, 0));
+  cairo_restore(cr);
+}
+
+// A rose of flowers: petals around a heart, for arrangements and garlands.
+void bloom(cairo_t* cr, double x, double y, double r, Col c) {
+  for (int i = 0; i < 5; ++i) {
+    double a = 2 * M_PI * i / 5 + r;
+    ellipse(cr, x + r * 0.5 * std::cos(a), y + r * 0.5 * std::sin(a), r * 0.62, r * 0.62);
   }
-  outline(cr, alpha(s.c("gold_deep"), 0.5), 3);
-  // Aisle and rose petals.
-  cairo_move_to(cr, 300, 300);
-  cairo_line_to(cr, 468, 300);
+  fill_rgrad(cr, x, y, r * 1.1, lighter(c, 0.5), c);
+  ellipse(cr, x, y, r * 0.35, r * 0.35);
+  set(cr, darker(c, 0.15));
+  cairo_fill(cr);
+}
+
+// A white marble column with a capital and a base, from y0 up to y1.
+void column(const Sources& s, cairo_t* cr, double cx, double hw, double y0, double y1) {
+  cairo_rectangle(cr, cx - hw, y0, 2 * hw, y1 - y0);
+  cairo_pattern_t* g = cairo_pattern_create_linear(cx - hw, 0, cx + hw, 0);
+  cairo_pattern_add_color_stop_rgb(g, 0, 0.91, 0.86, 0.9);
+  cairo_pattern_add_color_stop_rgb(g, 0.35, 1, 1, 1);
+  cairo_pattern_add_color_stop_rgb(g, 1, 0.88, 0.82, 0.88);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  for (int i = 1; i < 4; ++i) {
+    double x = cx - hw + 2 * hw * i / 4;
+    cairo_move_to(cr, x, y0 + 18);
+    cairo_line_to(cr, x, y1 - 18);
+  }
+  set(cr, {0.75, 0.65, 0.75, 0.35});
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  for (double y : {y0, y1 - 18}) {
+    rounded_rect(cr, cx - hw - 8, y, 2 * hw + 16, 18, 5);
+    fill_vgrad(cr, y + 18, s.c("white"), y, hex("#eadbe6"), true);
+    set(cr, alpha(s.c("gold"), 0.8));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+  }
+}
+
+// The final board's backgrounds: three scenes of a wedding day. The bride
+// stands in the middle (x 190..600), so each scene keeps its detail to the
+// sides, the top and the floor.
+void chapel(const Sources& s, cairo_t* cr) {
+  // The wall, the window's glow on it.
+  cairo_rectangle(cr, 0, 0, 768, 1024);
+  fill_vgrad(cr, 1024, hex("#f9dcea"), 300, hex("#fff6f2"));
+  glow(cr, 384, 640, 420, 380, alpha(s.c("butter"), 0.55));
+  // The arched window: leaded panes of pale glass, a rose window on top.
+  auto window = [&] {
+    cairo_new_path(cr);
+    cairo_move_to(cr, 234, 330);
+    cairo_line_to(cr, 234, 750);
+    cairo_arc_negative(cr, 384, 750, 150, M_PI, 0);
+    cairo_line_to(cr, 534, 330);
+    cairo_close_path(cr);
+  };
+  window();
+  fill_vgrad(cr, 900, hex("#fff4c8"), 330, hex("#f3e6fb"));
+  cairo_save(cr);
+  window();
+  cairo_clip(cr);
+  const Col glass[] = {s.c("blush_pink"), s.c("lavender"), s.c("butter"), s.c("mint"), s.c("peach")};
+  Rng rng(31);
+  for (int row = 0; row < 7; ++row)
+    for (int col = 0; col < 4; ++col) {
+      cairo_rectangle(cr, 234 + col * 75, 330 + row * 48, 75, 48);
+      set(cr, glass[rng.next() % 5], 0.45);
+      cairo_fill(cr);
+    }
+  for (int i = 0; i < 12; ++i) {
+    double a = M_PI * i / 6;
+    cairo_move_to(cr, 384, 770);
+    cairo_arc(cr, 384, 770, 92, a, a + M_PI / 6);
+    cairo_close_path(cr);
+    set(cr, glass[i % 5], 0.6);
+    cairo_fill(cr);
+  }
+  ellipse(cr, 384, 770, 26, 26);
+  fill_rgrad(cr, 384, 770, 26, s.c("white"), s.c("butter"));
+  // The leading.
+  for (int col = 1; col < 4; ++col) {
+    cairo_move_to(cr, 234 + col * 75, 330);
+    cairo_line_to(cr, 234 + col * 75, 666);
+  }
+  for (int row = 1; row <= 7; ++row) {
+    cairo_move_to(cr, 234, 330 + row * 48);
+    cairo_line_to(cr, 534, 330 + row * 48);
+  }
+  for (int i = 0; i < 12; ++i) {
+    double a = M_PI * i / 6;
+    cairo_move_to(cr, 384 + 26 * std::cos(a), 770 + 26 * std::sin(a));
+    cairo_line_to(cr, 384 + 92 * std::cos(a), 770 + 92 * std::sin(a));
+  }
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 384, 770, 92, 0, 2 * M_PI);
+  set(cr, alpha(s.c("gold_deep"), 0.55));
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  window();
+  set(cr, s.c("white"));
+  cairo_set_line_width(cr, 16);
+  cairo_stroke_preserve(cr);
+  set(cr, s.c("gold"));
+  cairo_set_line_width(cr, 6);
+  cairo_stroke(cr);
+  // Columns at both sides, a garland of flowers swagged between them.
+  column(s, cr, 86, 30, 300, 1024);
+  column(s, cr, 682, 30, 300, 1024);
+  for (double side : {-1.0, 1.0})
+    for (int i = 0; i <= 14; ++i) {
+      double t = i / 14.0, x = 384 + side * (88 + 210 * t), y = 990 - 90 * std::sin(M_PI * t);
+      ellipse(cr, x, y + 6, 13, 9);
+      set(cr, hex("#8fc4a0"));
+      cairo_fill(cr);
+      bloom(cr, x, y, i % 3 ? 11 : 14, i % 2 ? s.c("blush_pink") : s.c("white"));
+    }
+  // The floor: pale marble tiles running to the window, the aisle's runner.
+  cairo_rectangle(cr, 0, 0, 768, 300);
+  fill_vgrad(cr, 300, hex("#f4e9f0"), 0, hex("#fbf6f8"));
+  for (int i = -8; i <= 8; ++i) {
+    cairo_move_to(cr, 384 + i * 20, 300);
+    cairo_line_to(cr, 384 + i * 110, 0);
+  }
+  for (double y : {250.0, 190.0, 120.0, 40.0}) {
+    cairo_move_to(cr, 0, y);
+    cairo_line_to(cr, 768, y);
+  }
+  set(cr, alpha(hex("#d9c2d2"), 0.7));
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 330, 300);
+  cairo_line_to(cr, 438, 300);
+  cairo_line_to(cr, 600, 0);
+  cairo_line_to(cr, 168, 0);
+  cairo_close_path(cr);
+  fill_vgrad(cr, 300, lighter(s.c("rose"), 0.45), 0, s.c("rose"));
+  for (double side : {-1.0, 1.0}) {
+    cairo_move_to(cr, 384 + side * 54, 300);
+    cairo_line_to(cr, 384 + side * 216, 0);
+  }
+  set(cr, s.c("gold"));
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+  for (int i = 0; i < 46; ++i) {
+    double y = rng.uniform(6, 290), half = 54 + (216 - 54) * (300 - y) / 300;
+    double x = 384 + rng.uniform(-half, half) * 0.9;
+    heart(cr, x, y, 6 + 5 * (300 - y) / 300);
+    set(cr, i % 3 ? s.c("white") : s.c("blush_pink"), 0.85);
+    cairo_fill(cr);
+  }
+  // Light falling from the window onto the aisle.
+  cairo_move_to(cr, 250, 330);
+  cairo_line_to(cr, 518, 330);
   cairo_line_to(cr, 640, 0);
   cairo_line_to(cr, 128, 0);
   cairo_close_path(cr);
-  fill_vgrad(cr, 300, lighter(s.c("rose"), 0.5), 0, s.c("rose"));
-  cairo_rectangle(cr, 0, 0, 128, 300);
-  cairo_rectangle(cr, 640, 0, 128, 300);
-  set(cr, hex("#f3e6ee"));
-  cairo_fill(cr);
-  Rng rng(4);
-  for (int i = 0; i < 40; ++i) {
-    ellipse(cr, rng.uniform(140, 620), rng.uniform(10, 290), 5, 3);
-    set(cr, s.c("white"), 0.8);
-    cairo_fill(cr);
-  }
-  // Flower stands on both sides.
-  for (double x : {110.0, 658.0}) {
-    cairo_rectangle(cr, x - 10, 200, 20, 260);
-    fill_vgrad(cr, 460, s.c("gold"), 200, s.c("gold_deep"));
-    for (int k = 0; k < 9; ++k) {
-      ellipse(cr, x + rng.uniform(-46, 46), 480 + rng.uniform(-20, 40), 18, 18);
-      set(cr, k % 3 ? s.c("blush_pink") : s.c("white"));
+  fill_vgrad(cr, 330, {1, 1, 1, 0.35}, 0, {1, 1, 1, 0});
+  // Pews on both sides, nearer ones lower and bigger, with bows on the aisle.
+  for (int row = 3; row >= 0; --row) {
+    double y = 20 + row * 66, hgt = 70 - row * 10, t = (300 - y) / 300;
+    double inner = 54 + (216 - 54) * t + 12;
+    for (double side : {-1.0, 1.0}) {
+      double xi = 384 + side * inner, xo = side < 0 ? -20 : 788;
+      double x0 = std::min(xi, xo), w = std::abs(xo - xi);
+      rounded_rect(cr, x0, y - 6, w, hgt * 0.35, 6);
+      set(cr, {0.4, 0.2, 0.35, 0.12});
       cairo_fill(cr);
+      rounded_rect(cr, x0, y, w, hgt, 10);
+      fill_vgrad(cr, y + hgt, s.c("white"), y, hex("#efe2ea"), true);
+      set(cr, alpha(s.c("gold"), 0.9));
+      cairo_set_line_width(cr, 2.5);
+      cairo_stroke(cr);
+      double bx = xi - side * 14, by = y + hgt * 0.6, k = 1 - row * 0.12;
+      for (int wing : {-1, 1}) {
+        ellipse(cr, bx + wing * 11 * k, by, 11 * k, 7 * k);
+        set(cr, s.c("rose"));
+        cairo_fill(cr);
+      }
+      cairo_move_to(cr, bx, by);
+      cairo_line_to(cr, bx - 8 * k, by - 22 * k);
+      cairo_move_to(cr, bx, by);
+      cairo_line_to(cr, bx + 8 * k, by - 22 * k);
+      set(cr, s.c("rose"));
+      cairo_set_line_width(cr, 4 * k);
+      cairo_stroke(cr);
+      bloom(cr, bx, by, 7 * k, s.c("rose_deep"));
     }
   }
 }
@@ -137,36 +294,145 @@ void garden(const Sources& s, cairo_t* cr) {
 
 void ballroom(const Sources& s, cairo_t* cr) {
   cairo_rectangle(cr, 0, 0, 768, 1024);
-  fill_vgrad(cr, 1024, hex("#8e6cc9"), 0, hex("#f7a8c8"));
-  // A chandelier of lights and a shining floor.
+  fill_vgrad(cr, 1024, hex("#7a5cc0"), 300, hex("#f2a9cb"));
   Rng rng(22);
-  for (int i = 0; i < 30; ++i) {
-    double x = rng.uniform(0, 768), y = rng.uniform(300, 1024), r = rng.uniform(20, 60);
+  // Tall arched windows on the night, at both sides.
+  for (double cx : {118.0, 650.0}) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - 70, 330);
+    cairo_line_to(cr, cx - 70, 720);
+    cairo_arc_negative(cr, cx, 720, 70, M_PI, 0);
+    cairo_line_to(cr, cx + 70, 330);
+    cairo_close_path(cr);
+    fill_vgrad(cr, 790, hex("#3d3a8c"), 330, hex("#b48ad8"), true);
+    set(cr, s.c("gold"));
+    cairo_set_line_width(cr, 7);
+    cairo_stroke(cr);
+    for (int i = 0; i < 9; ++i) sparkle(cr, cx + rng.uniform(-55, 55), rng.uniform(420, 770), rng.uniform(3, 6), s.c("white"));
+    cairo_move_to(cr, cx, 330);
+    cairo_line_to(cr, cx, 790);
+    cairo_move_to(cr, cx - 70, 560);
+    cairo_line_to(cr, cx + 70, 560);
+    set(cr, alpha(s.c("gold"), 0.8));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+  }
+  // Soft lights floating in the hall.
+  for (int i = 0; i < 26; ++i) {
+    double x = rng.uniform(0, 768), y = rng.uniform(320, 1000), r = rng.uniform(14, 44);
     ellipse(cr, x, y, r, r);
-    fill_rgrad(cr, x, y, r, alpha(s.c("butter"), 0.35), alpha(s.c("butter"), 0));
+    fill_rgrad(cr, x, y, r, alpha(s.c("butter"), 0.3), alpha(s.c("butter"), 0));
   }
-  for (int i = 0; i < 9; ++i) {
-    double a = M_PI * (0.15 + 0.7 * i / 8);
-    cairo_move_to(cr, 384, 1010);
-    cairo_line_to(cr, 384 + 200 * std::cos(a + M_PI), 1010 - 110 * std::sin(a));
+  // Velvet curtains at both edges, tied back with gold cords.
+  for (int side : {-1, 1}) {
+    auto X = [&](double x) { return side < 0 ? x : 768 - x; };
+    cairo_new_path(cr);
+    cairo_move_to(cr, X(0), 1024);
+    cairo_line_to(cr, X(150), 1024);
+    cairo_curve_to(cr, X(130), 800, X(70), 640, X(60), 560);
+    cairo_curve_to(cr, X(90), 470, X(110), 380, X(120), 300);
+    cairo_line_to(cr, X(0), 300);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(X(0), 0, X(150), 0);
+    Col deep = hex("#b03a78"), lit = hex("#ef7fb0");
+    for (int k = 0; k <= 6; ++k) {
+      Col c = k % 2 ? lit : deep;
+      cairo_pattern_add_color_stop_rgb(g, k / 6.0, c.r, c.g, c.b);
+    }
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    set(cr, darker(deep, 0.3));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    // The tie-back and its tassel.
+    ellipse(cr, X(62), 562, 20, 10);
+    fill_vgrad(cr, 572, lighter(s.c("gold"), 0.4), 552, s.c("gold_deep"));
+    cairo_move_to(cr, X(62), 552);
+    cairo_line_to(cr, X(54), 510);
+    cairo_line_to(cr, X(70), 510);
+    cairo_close_path(cr);
+    set(cr, s.c("gold"));
+    cairo_fill(cr);
   }
-  outline(cr, alpha(s.c("gold"), 0.8), 3);
-  for (int i = 0; i < 9; ++i) {
-    double a = M_PI * (0.15 + 0.7 * i / 8);
-    Pt p{384 + 200 * std::cos(a + M_PI), 1010 - 110 * std::sin(a)};
-    cairo_move_to(cr, p.x, p.y);
-    cairo_line_to(cr, p.x, p.y - 40);
-    outline(cr, alpha(s.c("gold"), 0.8), 1.5);
-    ellipse(cr, p.x, p.y - 46, 7, 9);
-    fill_rgrad(cr, p.x, p.y - 46, 10, s.c("white"), alpha(s.c("butter"), 0.5));
+  // A valance swagged along the top.
+  for (int i = 0; i < 4; ++i) {
+    double x0 = i * 192, x1 = x0 + 192;
+    cairo_move_to(cr, x0, 1024);
+    cairo_line_to(cr, x0, 990);
+    cairo_curve_to(cr, x0 + 50, 930, x1 - 50, 930, x1, 990);
+    cairo_line_to(cr, x1, 1024);
+    cairo_close_path(cr);
+    fill_vgrad(cr, 1024, hex("#ef7fb0"), 940, hex("#b03a78"));
+    cairo_move_to(cr, x0 + 6, 984);
+    cairo_curve_to(cr, x0 + 50, 936, x1 - 50, 936, x1 - 6, 984);
+    set(cr, s.c("gold"));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    heart(cr, x1, 986, 18);
+    set(cr, s.c("gold"));
+    cairo_fill(cr);
   }
-  cairo_rectangle(cr, 0, 0, 768, 260);
-  fill_vgrad(cr, 260, hex("#f3d7e6"), 0, hex("#c9b3ec"));
-  for (int i = 0; i < 8; ++i) {
-    cairo_move_to(cr, i * 110 - 60, 0);
-    cairo_line_to(cr, 384 + (i - 3.5) * 30, 260);
+  // The chandelier: a glow, gold arms in two tiers, candles and crystal drops.
+  glow(cr, 384, 880, 220, 130, alpha(s.c("butter"), 0.5));
+  cairo_move_to(cr, 384, 1024);
+  cairo_line_to(cr, 384, 930);
+  set(cr, s.c("gold_deep"));
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+  for (auto [ry, rx, n] : {std::tuple{880.0, 150.0, 8}, std::tuple{905.0, 90.0, 6}}) {
+    for (int i = 0; i < n; ++i) {
+      double a = M_PI * (i + 0.5) / n;
+      double x = 384 - rx * std::cos(a), y = ry - 18 * std::sin(a);
+      cairo_move_to(cr, 384, 930);
+      cairo_curve_to(cr, 384 - rx * 0.4 * std::cos(a), ry - 30, x, y - 20, x, y);
+      set(cr, s.c("gold"));
+      cairo_set_line_width(cr, 3.5);
+      cairo_stroke(cr);
+      // A drop of crystals below, a candle and its flame above.
+      for (int k = 1; k <= 3; ++k) {
+        ellipse(cr, x, y - 10 * k, 3.2, 4.2);
+        set(cr, {1, 1, 1, 0.85});
+        cairo_fill(cr);
+      }
+      cairo_rectangle(cr, x - 3.5, y, 7, 18);
+      set(cr, s.c("cream"));
+      cairo_fill(cr);
+      ellipse(cr, x, y + 24, 4, 7);
+      fill_rgrad(cr, x, y + 22, 8, s.c("white"), alpha(s.c("gold"), 0.8));
+      ellipse(cr, x, y + 24, 14, 14);
+      fill_rgrad(cr, x, y + 24, 14, alpha(s.c("butter"), 0.6), alpha(s.c("butter"), 0));
+    }
   }
-  outline(cr, alpha(s.c("white"), 0.4), 2);
+  ellipse(cr, 384, 858, 34, 12);
+  fill_vgrad(cr, 870, lighter(s.c("gold"), 0.4), 846, s.c("gold_deep"));
+  for (int k = 1; k <= 4; ++k) {
+    ellipse(cr, 384, 846 - 11 * k, 4, 5.5);
+    set(cr, {1, 1, 1, 0.9});
+    cairo_fill(cr);
+  }
+  // A polished floor of diamond tiles in perspective, with the lights in it.
+  cairo_rectangle(cr, 0, 0, 768, 300);
+  fill_vgrad(cr, 300, hex("#f6dbe9"), 0, hex("#cdb6ee"));
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, 768, 300);
+  cairo_clip(cr);
+  for (int i = -10; i <= 10; ++i) {
+    cairo_move_to(cr, 384 + i * 38, 300);
+    cairo_line_to(cr, 384 + i * 38 + 420, 0);
+    cairo_move_to(cr, 384 + i * 38, 300);
+    cairo_line_to(cr, 384 + i * 38 - 420, 0);
+  }
+  set(cr, {1, 1, 1, 0.45});
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  glow(cr, 384, 240, 260, 60, alpha(s.c("butter"), 0.45));
+  cairo_restore(cr);
+  cairo_move_to(cr, 0, 300);
+  cairo_line_to(cr, 768, 300);
+  set(cr, s.c("gold"));
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
 }
 
 // The side bars stand at x = 700 but their slots at 715, so the card is drawn
