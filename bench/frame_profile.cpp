@@ -25,6 +25,7 @@
 #include "core/FrameProfile.h"
 #include "core/Log.h"
 #include "core/SceneManager.h"
+#include "core/TextureCache.h"
 #include "core/Trace.h"
 #include "headless/HeadlessPlatform.h"
 
@@ -91,6 +92,9 @@ int main(int argc, char** argv) {
                 status = 1;
             }
             eng::SceneManager::getInstance()->setFrameProfile(nullptr);
+            const eng::TextureCache::Memory m = eng::TextureCache::instance().memory();
+            std::printf("pictures %zu: decoded %.1f MiB, in the renderer %.1f MiB\n", m.textures,
+                        m.decodedBytes / 1048576.0, m.uploadedBytes / 1048576.0);
         }
         std::printf("%s at %gx%g\n%s", std::filesystem::path(script).filename().c_str(), o.size.width,
                     o.size.height, profile.report().c_str());

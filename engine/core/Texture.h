@@ -48,8 +48,11 @@ public:
     bool isReady() const { return state() == State::Ready; }
 
     // Straight (not premultiplied) RGBA, 4 bytes a pixel, rows from the top.
-    // Valid only when ready.
+    // Valid once ready, until a renderer that keeps its own copy has
+    // uploaded them (then empty: sizes, which hit tests read, stay).
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Drops the decoded pixels once the renderer holds its own copy.
+    void releasePixels() { std::vector<uint8_t>().swap(pixels_); }
     // Every pixel fully opaque (known once ready): drawn over anything, it
     // hides it entirely.
     bool isOpaque() const { return opaque_; }

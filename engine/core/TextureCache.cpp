@@ -303,6 +303,16 @@ void TextureCache::waitUntilDecoded() {
     }
 }
 
+TextureCache::Memory TextureCache::memory() const {
+    Memory m;
+    for (const auto& [name, texture] : state().textures) {
+        ++m.textures;
+        m.decodedBytes += texture->pixels().size();
+        if (texture->rendererTexture) m.uploadedBytes += size_t(texture->pixelsWide()) * texture->pixelsHigh() * 4;
+    }
+    return m;
+}
+
 // Decodes not started are cancelled, and what a running one makes is
 // dropped when it ends: nothing waits for them.
 void TextureCache::clear() {

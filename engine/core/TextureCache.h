@@ -56,6 +56,15 @@ public:
 
     // Frees every texture (at shutdown, before the renderer goes).
     void clear();
+
+    // What the named pictures hold: decoded pixels not yet handed to a
+    // renderer, and pixels a renderer holds (4 bytes a pixel, both).
+    struct Memory {
+        size_t textures = 0;
+        size_t decodedBytes = 0;
+        size_t uploadedBytes = 0;
+    };
+    Memory memory() const;
 };
 
 // Reads width and height from the first bytes of a PNG file. False when the

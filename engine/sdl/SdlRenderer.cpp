@@ -179,6 +179,8 @@ SDL_Texture* SdlRenderer::upload(const Texture* texture) {
                                        texture->pixelsWide(), texture->pixelsHigh());
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, texture->pixels().data(), texture->pixelsWide() * 4);
+    // SDL keeps its own copy (a surface, or the GPU's): one is enough.
+    const_cast<Texture*>(texture)->releasePixels();
     // Smooth scaling: pictures are stretched to the screen.
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     // The texture is shared across draws: the renderer's state lives on the object.
