@@ -258,35 +258,115 @@ void chapel(const Sources& s, cairo_t* cr) {
   }
 }
 
+void leaf(cairo_t* cr, double x, double y, double len, double angle, Col c) {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_rotate(cr, angle);
+  cairo_move_to(cr, 0, 0);
+  cairo_curve_to(cr, len * 0.3, len * 0.35, len * 0.7, len * 0.35, len, 0);
+  cairo_curve_to(cr, len * 0.7, -len * 0.35, len * 0.3, -len * 0.35, 0, 0);
+  cairo_close_path(cr);
+  set(cr, c);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
 void garden(const Sources& s, cairo_t* cr) {
   cairo_rectangle(cr, 0, 0, 768, 1024);
-  fill_vgrad(cr, 1024, hex("#cfe8fb"), 300, hex("#fde6f0"));
-  // Hills and a rose arch.
-  cairo_move_to(cr, 0, 360);
-  cairo_curve_to(cr, 200, 460, 520, 300, 768, 420);
+  fill_vgrad(cr, 1024, hex("#bfe0fa"), 380, hex("#fde6f0"));
+  Rng rng(12);
+  // Clouds.
+  for (auto [cx, cy, k] : {std::tuple{130.0, 900.0, 1.0}, std::tuple{600.0, 960.0, 0.8}, std::tuple{470.0, 780.0, 0.6}}) {
+    for (int i = 0; i < 6; ++i)
+      ellipse(cr, cx + (i - 2.5) * 26 * k, cy + (i % 2 ? 12 : 0) * k, 34 * k, 24 * k);
+    set(cr, {1, 1, 1, 0.8});
+    cairo_fill(cr);
+  }
+  // Far hills with round trees, then the near lawn.
+  cairo_move_to(cr, 0, 420);
+  cairo_curve_to(cr, 160, 500, 300, 430, 420, 440);
+  cairo_curve_to(cr, 560, 450, 660, 520, 768, 470);
   cairo_line_to(cr, 768, 0);
   cairo_line_to(cr, 0, 0);
   cairo_close_path(cr);
-  fill_vgrad(cr, 460, hex("#c8efd8"), 0, s.c("mint_deep"));
-  cairo_new_path(cr);
-  cairo_arc(cr, 384, 560, 300, 0, M_PI);
-  outline(cr, hex("#6aa07a"), 16);
-  Rng rng(12);
-  for (int i = 0; i <= 36; ++i) {
-    double a = M_PI * i / 36;
-    double x = 384 + 300 * std::cos(a), y = 560 + 300 * std::sin(a);
-    ellipse(cr, x + rng.uniform(-8, 8), y + rng.uniform(-8, 8), 16, 16);
-    set(cr, i % 3 ? s.c("blush_pink") : s.c("white"));
+  fill_vgrad(cr, 520, hex("#cdeedc"), 300, hex("#a9dcc0"));
+  for (auto [x, y, r] : {std::tuple{60.0, 470.0, 34.0}, std::tuple{120.0, 488.0, 26.0}, std::tuple{650.0, 500.0, 30.0},
+                         std::tuple{712.0, 486.0, 38.0}}) {
+    cairo_rectangle(cr, x - 4, y - r - 20, 8, 30);
+    set(cr, hex("#9a7a68"));
+    cairo_fill(cr);
+    ellipse(cr, x, y, r, r * 1.1);
+    fill_rgrad(cr, x - r * 0.3, y + r * 0.3, r * 1.3, hex("#a8dcb8"), hex("#6fb48a"));
+  }
+  cairo_move_to(cr, 0, 330);
+  cairo_curve_to(cr, 200, 370, 560, 350, 768, 320);
+  cairo_line_to(cr, 768, 0);
+  cairo_line_to(cr, 0, 0);
+  cairo_close_path(cr);
+  fill_vgrad(cr, 370, hex("#b9ebcf"), 0, s.c("mint_deep"));
+  // A path of white stones running to the arch.
+  for (int i = 0; i < 7; ++i) {
+    double t = i / 6.0, y = 330 - 300 * t, w = 36 + 60 * t;
+    ellipse(cr, 384 + std::sin(i * 1.3) * 10 * t, y, w, 10 + 12 * t);
+    fill_vgrad(cr, y + 20, s.c("white"), y - 20, hex("#e7dde6"));
+  }
+  // Little flowers in the grass.
+  for (int i = 0; i < 60; ++i) {
+    double y = rng.uniform(10, 320), x = rng.uniform(0, 768);
+    if (std::abs(x - 384) < 40 + 80 * (330 - y) / 330) continue;  // off the path
+    double r = 3 + 4 * (330 - y) / 330;
+    bloom(cr, x, y, r, i % 3 ? s.c("white") : (i % 2 ? s.c("blush_pink") : s.c("butter")));
+  }
+  // The rose arch: a white trellis on two posts standing in the grass,
+  // wound with leaves and roses.
+  for (double x : {84.0, 684.0}) {
+    cairo_rectangle(cr, x - 10, 250, 20, 310);
+    fill_vgrad(cr, 560, s.c("white"), 250, hex("#e3d9e4"));
+    rounded_rect(cr, x - 18, 240, 36, 18, 4);
+    set(cr, hex("#efe6ee"));
     cairo_fill(cr);
   }
-  for (double x : {84.0, 684.0}) {
-    cairo_move_to(cr, x, 250);
-    cairo_line_to(cr, x, 560);
-    outline(cr, hex("#6aa07a"), 16);
+  cairo_new_path(cr);
+  cairo_arc(cr, 384, 560, 300, 0, M_PI);
+  set(cr, s.c("white"));
+  cairo_set_line_width(cr, 18);
+  cairo_stroke(cr);
+  cairo_new_path(cr);
+  cairo_arc(cr, 384, 560, 300, 0, M_PI);
+  set(cr, hex("#e3d9e4"));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  auto on_arch = [](double t) {  // 0..1 up the left post, over the arch, down the right post
+    if (t < 0.2) return Pt{84, 260 + 300 * t / 0.2};
+    if (t > 0.8) return Pt{684, 560 - 300 * (t - 0.8) / 0.2};
+    double a = M_PI * (1 - (t - 0.2) / 0.6);
+    return Pt{384 + 300 * std::cos(a), 560 + 300 * std::sin(a)};
+  };
+  for (int i = 0; i < 90; ++i) {
+    Pt p = on_arch(i / 89.0);
+    leaf(cr, p.x + rng.uniform(-6, 6), p.y + rng.uniform(-6, 6), rng.uniform(14, 22), rng.uniform(0, 2 * M_PI),
+         i % 2 ? hex("#6fb48a") : hex("#8fcaa2"));
   }
-  for (int i = 0; i < 12; ++i) {
-    double x = rng.uniform(60, 700), y = rng.uniform(720, 980);
-    heart(cr, x, y, rng.uniform(12, 22));
+  for (int i = 0; i < 34; ++i) {
+    Pt p = on_arch((i + 0.5) / 34);
+    bloom(cr, p.x + rng.uniform(-7, 7), p.y + rng.uniform(-7, 7), rng.uniform(11, 16),
+          i % 3 == 0 ? s.c("white") : (i % 3 == 1 ? s.c("blush_pink") : s.c("rose")));
+  }
+  // Rose bushes in the near corners.
+  for (double cx : {40.0, 728.0})
+    for (int i = 0; i < 14; ++i) {
+      double x = cx + rng.uniform(-60, 60), y = rng.uniform(20, 150);
+      ellipse(cr, x, y, 30, 24);
+      set(cr, i % 2 ? hex("#5fa87c") : hex("#76b98f"));
+      cairo_fill(cr);
+    }
+  for (double cx : {40.0, 728.0})
+    for (int i = 0; i < 12; ++i)
+      bloom(cr, cx + rng.uniform(-60, 60), rng.uniform(30, 160), rng.uniform(10, 15),
+            i % 2 ? s.c("blush_pink") : s.c("white"));
+  // Hearts and sparkles drifting in the air.
+  for (int i = 0; i < 10; ++i) {
+    heart(cr, rng.uniform(40, 728), rng.uniform(620, 1000), rng.uniform(12, 20));
     set(cr, {1, 1, 1, 0.6});
     cairo_fill(cr);
   }
