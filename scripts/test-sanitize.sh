@@ -3,14 +3,21 @@
 # under AddressSanitizer (leaks included) and UBSan (no recovery), every test
 # run in that build.
 #
-#   scripts/test-sanitize.sh          the sanitizer build and its tests
+#   scripts/test-sanitize.sh              all of the short checks, as the test command runs them
+#   scripts/test-sanitize.sh tests        the sanitizer build and its tests
+#   scripts/test-sanitize.sh fuzz [SECS]  every fuzz target: its regressions once, then SECS
+#                                         seconds of fuzzing each (default $FUZZ_SECONDS or 20)
 #
-# Builds into $SANITIZE_BUILD_DIR, default build-sanitize/ beside $BUILD_DIR.
+# Builds into build-sanitize/ and build-fuzz/ beside $BUILD_DIR (or
+# $SANITIZE_BUILD_DIR, $FUZZ_BUILD_DIR).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 san="${SANITIZE_BUILD_DIR:-$build-sanitize}"
+fuzz="${FUZZ_BUILD_DIR:-$build-fuzz}"
 jobs="${JOBS:-$(nproc)}"
+fuzz_sources="$root/tests/fuzz"
+fuzz_targets=(png_texture particles particle_texture sound script options)
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}"
@@ -38,9 +45,58 @@ sanitize_tests() {
   ctest --test-dir "$san" --output-on-failure -j "$jobs"
 }
 
+fuzz_build() {
+  local fuzz_flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS="$fuzz_flags" -DCMAKE_CXX_FLAGS="$fuzz_flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
+    -DDRESSUP_BENCHMARKS=OFF -DDRESSUP_FUZZ=ON >/dev/null
+  cmake --build "$fuzz" -j "$jobs" --target fuzz_targets
+}
+
+# Runs one target: every regression and seed once, then $2 seconds of
+# fuzzing from its seeds and the corpus it grew before. A crash is kept in
+# build-fuzz/crashes/TARGET/ and fails the run.
+fuzz_one() {
+  local name="$1" seconds="$2"
+  local bin="$fuzz/fuzz/fuzz_$name" corpus="$fuzz/corpus/$name" crashes="$fuzz/crashes/$name"
+  local seeds="$fuzz_sources/seeds/$name" regressions="$fuzz_sources/regressions/$name"
+  local log="$fuzz/logs/$name.log"
+  mkdir -p "$corpus" "$crashes" "$fuzz/logs" "$regressions"
+  local common=(-timeout=10 -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$crashes/")
+  if ! "$bin" "${common[@]}" -runs=0 "$regressions" "$seeds" >"$log.replay" 2>&1; then
+    tail -n 40 "$log.replay" >&2
+    echo "fuzz_$name: a regression or seed input fails (log: $log.replay)" >&2
+    return 1
+  fi
+  if ! "$bin" "${common[@]}" -max_total_time="$seconds" "$corpus" "$seeds" "$regressions" >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "fuzz_$name: failed; the input is in $crashes/ (log: $log)." >&2
+    echo "  Replay: $bin $crashes/<file>; keep it: copy it into tests/fuzz/regressions/$name/" >&2
+    return 1
+  fi
+  local runs cov ft
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1)
+  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1)
+  echo "fuzz_$name: ${runs:-?} runs in ${seconds}s, $cov, $ft, corpus $(find "$corpus" -type f | wc -l) files"
+}
+
+fuzz_all() {
+  local seconds="$1" failed=0
+  for name in "${fuzz_targets[@]}"; do
+    fuzz_one "$name" "$seconds" || failed=1
+  done
+  return $failed
+}
+
 case "${1:-all}" in
   build) sanitize_build ;;
-  tests) sanitize_tests ;;
-  all) sanitize_build; sanitize_tests ;;
-  *) echo "usage: $0 [build|tests|all]" >&2; exit 2 ;;
+  tests) sanitize_build; sanitize_tests ;;
+  fuzz) fuzz_build; fuzz_all "${2:-${FUZZ_SECONDS:-20}}" ;;
+  all)
+    sanitize_build; sanitize_tests
+    fuzz_build; fuzz_all "${FUZZ_SECONDS:-20}"
+    ;;
+  *) echo "usage: $0 [tests|fuzz [SECONDS]]" >&2; exit 2 ;;
 esac
