@@ -64,6 +64,9 @@ fuzz_one() {
   local log="$fuzz/logs/$name.log"
   mkdir -p "$corpus" "$crashes" "$fuzz/logs" "$regressions"
   local common=(-timeout=10 -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$crashes/")
+  # SDL reserves a WAV's data at the length its header gives, up to 4 GB,
+  # and touches only what it reads: the RSS limit still sees real growth.
+  if [ "$name" = sound ]; then common+=(-malloc_limit_mb=4200); fi
   if ! "$bin" "${common[@]}" -runs=0 "$regressions" "$seeds" >"$log.replay" 2>&1; then
     tail -n 40 "$log.replay" >&2
     echo "fuzz_$name: a regression or seed input fails (log: $log.replay)" >&2

@@ -41,6 +41,38 @@ uint32_t littleEndian32(const unsigned char* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
+// What SDL would do badly with a WAV, from its format chunk: SDL keeps the
+// channel count in one byte, so 0 or more than 255 channels reach it as 0
+// and divide by zero; and an effect is converted whole to the mixer's
+// 44.1 kHz stereo, so a few kilobytes at a rate of 1 Hz grow to gigabytes.
+// Walks the chunks in the first bytes read; "" when nothing shows there.
+constexpr double kMaxConvertedWavBytes = 256.0 * 1024 * 1024;
+
+std::string wavProblem(const unsigned char* b, size_t n, uintmax_t fileSize) {
+    if (!startsWith(b, n, "RIFF") || !startsWith(b, n, "WAVE", 8)) return "";
+    uint32_t channels = 0, rate = 0, blockAlign = 0;
+    for (size_t at = 12; at + 8 <= n;) {
+        const uint32_t size = littleEndian32(b + at + 4);
+        if (startsWith(b, n, "fmt ", at)) {
+            if (at + 22 > n) return "";
+            channels = uint32_t(b[at + 10]) | uint32_t(b[at + 11]) << 8;
+            rate = littleEndian32(b + at + 12);
+            blockAlign = uint32_t(b[at + 20]) | uint32_t(b[at + 21]) << 8;
+            if (channels < 1 || channels > 255)
+                return "sound is a WAV of " + std::to_string(channels) + " channels (1 to 255 can be played)";
+        } else if (startsWith(b, n, "data", at) && channels != 0 && rate != 0 && blockAlign != 0) {
+            const double present = fileSize > at + 8 ? double(fileSize - (at + 8)) : 0;
+            const double frames = std::min(double(size), present) / blockAlign;
+            if (frames * 44100.0 / rate * 4 > kMaxConvertedWavBytes)
+                return "sound is a WAV whose " + std::to_string(rate) +
+                       " Hz samples would take more than 256 MB at 44.1 kHz";
+            return "";
+        }
+        at += 8 + size_t(size) + (size & 1);
+    }
+    return "";
+}
+
 // A WAV's chunks, walked up to its sound data.
 std::string wavDamage(const unsigned char* b, size_t n) {
     for (size_t at = 12; at + 8 <= n;) {
@@ -200,7 +232,7 @@ bool checkSoundFile(const std::string& path, const std::string& file, bool damag
         reportFileProblemOnce(file, "sound is missing");
         return false;
     }
-    unsigned char head[12] = {};
+    unsigned char head[4096] = {};
     size_t got = 0;
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         got = std::fread(head, 1, sizeof head, f);
@@ -208,6 +240,11 @@ bool checkSoundFile(const std::string& path, const std::string& file, bool damag
     }
     if (got == 0) {
         reportFileProblemOnce(file, "sound is empty");
+        return false;
+    }
+    if (const std::string problem = wavProblem(head, got, std::filesystem::file_size(path, error));
+        !problem.empty()) {
+        reportFileProblemOnce(file, problem);
         return false;
     }
     if (!isKnownSoundFormat(head, got)) {

@@ -25,18 +25,19 @@ void putLE(std::string& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
 }
 
-// A tenth of a second of a quiet square wave: 16-bit mono PCM at 22050 Hz.
-std::string wavBytes() {
+// A tenth of a second of a quiet square wave: 16-bit mono PCM at 22050 Hz
+// (2205 samples, whatever the channel count and rate the header gives).
+std::string wavBytes(uint32_t channels = 1, uint32_t rate = 22050) {
     const int samples = 2205;
     std::string w = "RIFF";
     putLE(w, 36 + samples * 2, 4);
     w += "WAVEfmt ";
     putLE(w, 16, 4);
     putLE(w, 1, 2);  // PCM
-    putLE(w, 1, 2);  // mono
-    putLE(w, 22050, 4);
-    putLE(w, 22050 * 2, 4);
-    putLE(w, 2, 2);
+    putLE(w, channels, 2);
+    putLE(w, rate, 4);
+    putLE(w, rate * 2 * channels, 4);
+    putLE(w, 2 * channels, 2);
     putLE(w, 16, 2);
     w += "data";
     putLE(w, samples * 2, 4);
@@ -250,6 +251,11 @@ TEST_F(CheckingDeviceTest, ABrokenSoundIsReportedOnceNamingTheFileAndIsSilence) 
         {"notes.mp3", std::string("these are not the sounds you are looking for"), "not a WAV"},
         {"cut.wav", wavBytes().substr(0, 20), "cannot be decoded"},
         {"nodata.wav", wavBytes().substr(0, 36), "cannot be decoded"},
+        // SDL's channel count is one byte: 256 would reach it as 0.
+        {"nochannels.wav", wavBytes(0), "0 channels"},
+        {"manychannels.wav", wavBytes(256), "256 channels"},
+        // Converted to 44.1 kHz, a tenth of a second at 1 Hz is hours long.
+        {"slow.wav", wavBytes(1, 1), "more than 256 MB"},
     };
     for (const BrokenSound& c : cases) {
         SCOPED_TRACE(c.file);
