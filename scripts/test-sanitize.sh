@@ -12,7 +12,7 @@
 # $SANITIZE_BUILD_DIR, $FUZZ_BUILD_DIR).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$root/build}"
+build="$(realpath -m "${BUILD_DIR:-$root/build}")"
 san="${SANITIZE_BUILD_DIR:-$build-sanitize}"
 fuzz="${FUZZ_BUILD_DIR:-$build-fuzz}"
 jobs="${JOBS:-$(nproc)}"

@@ -21,6 +21,7 @@
 #include "core/SceneManager.h"
 #include "core/Sprite.h"
 #include "headless/HeadlessPlatform.h"
+#include "sdl/MixerSoundDevice.h"
 
 using namespace eng;
 
@@ -74,6 +75,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (chdir(fuzz::scratchFolder().c_str()) != 0) std::abort();
+    // Held open for the run: each platform's sound device joins it instead
+    // of opening SDL audio again.
+    static detail::MixerSession session("dummy");
     return 0;
 }
 
