@@ -7,6 +7,9 @@
 #   scripts/test-sanitize.sh tests        the sanitizer build and its tests
 #   scripts/test-sanitize.sh fuzz [SECS]  every fuzz target: its regressions once, then SECS
 #                                         seconds of fuzzing each (default $FUZZ_SECONDS or 20)
+#   scripts/test-sanitize.sh soak [RUNS [SEED]]
+#                                         the random player in the sanitizer build: RUNS seeds
+#                                         from SEED of 20000 events each (default 20 from 1)
 #
 # Builds into build-sanitize/ and build-fuzz/ beside $BUILD_DIR (or
 # $SANITIZE_BUILD_DIR, $FUZZ_BUILD_DIR).
@@ -93,13 +96,24 @@ fuzz_all() {
   return $failed
 }
 
+# The seeded random player on the sanitizer build: each run checked for its
+# status, sanitizer reports, hangs, node counts and peak memory.
+soak() {
+  local runs="$1" seed="$2"
+  local parallel=$(( jobs < 4 ? jobs : 4 ))
+  "$san/randomplayer" --game "$san/dressup" --seed "$seed" --runs "$runs" --jobs "$parallel" \
+    --events 20000 --max-rss-mb 1024 --work "$san/randomplayer-work"
+}
+
 case "${1:-all}" in
   build) sanitize_build ;;
   tests) sanitize_build; sanitize_tests ;;
   fuzz) fuzz_build; fuzz_all "${2:-${FUZZ_SECONDS:-20}}" ;;
+  soak) sanitize_build; soak "${2:-20}" "${3:-1}" ;;
   all)
     sanitize_build; sanitize_tests
+    soak 20 1
     fuzz_build; fuzz_all "${FUZZ_SECONDS:-20}"
     ;;
-  *) echo "usage: $0 [tests|fuzz [SECONDS]]" >&2; exit 2 ;;
+  *) echo "usage: $0 [tests | fuzz [SECONDS] | soak [RUNS [SEED]]]" >&2; exit 2 ;;
 esac
