@@ -87,7 +87,8 @@ void SceneManager::destroyInstance() {
     g_frame = 0;
 }
 
-SceneManager::SceneManager() : drawList_(std::make_unique<DrawList>()) {}
+SceneManager::SceneManager()
+    : drawList_(std::make_unique<DrawList>()), recentFrames_(std::make_unique<FrameProfile>(120)) {}
 SceneManager::~SceneManager() = default;
 
 void SceneManager::setView(View* view) {
@@ -251,9 +252,11 @@ void SceneManager::step(float dt) {
     frameSteps_.push_back(dt);
     if (frameSteps_.size() > 60) frameSteps_.erase(frameSteps_.begin());
     if (drawing) draw();
-    if (profile_) {
+    if (profile_ || displayStats_) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        profile_->add({g_frame, ms, drawing ? lastOverdraw_ : 0, drawing ? lastDrawCalls_ : 0});
+        const FrameProfile::Frame frame{g_frame, ms, drawing ? lastOverdraw_ : 0, drawing ? lastDrawCalls_ : 0};
+        if (profile_) profile_->add(frame);
+        if (displayStats_) recentFrames_->add(frame);
     }
 }
 
@@ -278,7 +281,7 @@ void SceneManager::draw() {
     const DrawList::Result drawn = list.submit(culling_);
     lastDrawCalls_ = renderer_->drawCalls();
     lastOverdraw_ = drawn.overdraw;
-    if (displayStats_) drawStats(*renderer_, frameSteps_, lastDrawCalls_);
+    if (displayStats_) drawStats(*renderer_, frameSteps_, lastDrawCalls_, lastOverdraw_, *recentFrames_);
     renderer_->endFrame();
 }
 

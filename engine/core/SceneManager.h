@@ -178,6 +178,7 @@ private:
     int lastDrawCalls_ = 0;
     double lastOverdraw_ = 0;
     FrameProfile* profile_ = nullptr;
+    std::unique_ptr<FrameProfile> recentFrames_;  // for the statistics display
     std::unique_ptr<DrawList> drawList_;
     bool culling_ = true;
     std::vector<float> frameSteps_;  // the last second's time steps

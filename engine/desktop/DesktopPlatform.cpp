@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/Application.h"
+#include "core/FrameProfile.h"
 #include "core/AudioPlayer.h"
 #include "core/Log.h"
 #include "core/Renderer.h"
@@ -158,14 +159,29 @@ int runPlatformMain(int argc, char** argv, NativeEntryPoint entry) {
         return parsed.exitStatus;
     }
     std::string error;
+    // Every frame's time, printed at the end: headless with --profile (drawing
+    // every frame), in the window with --stats.
+    FrameProfile profile;
+    const bool profiled = o.headless ? o.profile : o.stats;
+    auto printProfile = [&] {
+        if (!profiled) return;
+        std::printf("frame-time profile at %gx%g: %s", o.size.width, o.size.height, profile.report().c_str());
+        std::fflush(stdout);
+    };
     if (o.headless) {
         HeadlessPlatform platform(o, /*keepTrace=*/false);
         if (!platform.launch(entry, &error)) {
             std::fprintf(stderr, "dressup: %s\n", error.c_str());
             return 1;
         }
+        if (o.profile) {
+            platform.setDrawEveryFrame(true);
+            SceneManager::getInstance()->setFrameProfile(&profile);
+        }
         const int status = runHeadlessScript(platform, o.script, &error);
         if (status != 0) std::fprintf(stderr, "dressup: %s\n", error.c_str());
+        SceneManager::getInstance()->setFrameProfile(nullptr);
+        printProfile();
         return status;
     }
     DesktopPlatform platform(o);
@@ -173,7 +189,11 @@ int runPlatformMain(int argc, char** argv, NativeEntryPoint entry) {
         std::fprintf(stderr, "dressup: %s\n", error.c_str());
         return 1;
     }
-    return platform.run();
+    if (o.stats) SceneManager::getInstance()->setFrameProfile(&profile);
+    const int status = platform.run();
+    SceneManager::getInstance()->setFrameProfile(nullptr);
+    printProfile();
+    return status;
 }
 
 }  // namespace eng

@@ -12,7 +12,8 @@ namespace {
 
 const char* kUsage =
     "usage: dressup [--size WxH] [--origin X,Y] [--assets DIR] [--pack 1|2] [--stats]\n"
-    "       dressup --headless --script FILE [--size WxH] [--origin X,Y] [--trace FILE] [--assets DIR] [--pack 1|2]\n";
+    "       dressup --headless --script FILE [--size WxH] [--origin X,Y] [--trace FILE] [--assets DIR] [--pack 1|2]\n"
+    "               [--profile]\n";
 
 bool parsePair(const char* text, char separator, float& a, float& b) {
     char* end = nullptr;
@@ -43,6 +44,7 @@ OptionsResult parseOptions(int argc, const char* const* argv, PlatformOptions* o
         const char* v = nullptr;
         if (arg == "--headless") o.headless = true;
         else if (arg == "--stats") o.stats = true;
+        else if (arg == "--profile") o.profile = true;
         else if (arg == "--size" && (v = value())) {
             if (!parsePair(v, 'x', o.size.width, o.size.height) || o.size.width < 1 || o.size.height < 1 ||
                 o.size.width > kMaxVisibleSide || o.size.height > kMaxVisibleSide)
@@ -64,6 +66,8 @@ OptionsResult parseOptions(int argc, const char* const* argv, PlatformOptions* o
     }
     if (o.headless != !o.script.empty())
         return exitWith(2, std::string("dressup: --headless and --script go together\n") + kUsage);
+    if (o.profile && !o.headless)
+        return exitWith(2, std::string("dressup: --profile goes with --headless (the window's --stats shows it)\n") + kUsage);
     return {};
 }
 

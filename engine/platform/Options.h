@@ -14,7 +14,8 @@ struct PlatformOptions {
     Vec2 origin;              // --origin X,Y: the visible origin
     std::string assets;       // --assets DIR: "" for the folder beside the executable
     int pack = 0;             // --pack 1|2: the pictures' resolution; 0 picks by the visible size
-    bool stats = false;       // --stats: the statistics display on
+    bool stats = false;       // --stats: the statistics display on, and the frame-time profile at the end
+    bool profile = false;     // --profile: headless, draws every frame and prints the frame-time profile
     bool headless = false;    // --headless
     std::string script;       // --script FILE
     std::string trace;        // --trace FILE

@@ -61,6 +61,16 @@ TEST(PlatformOptions, EachOptionIsReadOrRefusedWithItsStatus) {
     }
 }
 
+TEST(PlatformOptions, TheFrameTimeProfileGoesWithAHeadlessRunOnly) {
+    PlatformOptions o;
+    EXPECT_EQ(parse({"--headless", "--script", "s.txt", "--profile"}, &o).outcome, OptionsResult::Outcome::Run);
+    EXPECT_TRUE(o.profile);
+    PlatformOptions window;
+    const OptionsResult r = parse({"--profile"}, &window);
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_NE(r.output.find("--profile goes with --headless"), std::string::npos) << r.output;
+}
+
 TEST(PlatformOptions, ValuesLandInTheirFieldsAndSizesAreWholePixels) {
     PlatformOptions o;
     parse({"--size", "1080.7x1920", "--origin", "40,-6.5", "--headless", "--script", "a b.txt", "--trace", "t"}, &o);
