@@ -22,6 +22,10 @@ void lace_card(cairo_t* cr, double x, double y, double w, double h, double r, Co
 // Soft round lights and little hearts over a vertical gradient.
 void dreamy_background(cairo_t* cr, double w, double h, Col top, Col bottom, uint32_t seed, Col bokeh);
 void sparkle(cairo_t* cr, double cx, double cy, double r, Col c);
+// A rose of five petals round a darker heart, of radius r.
+void bloom(cairo_t* cr, double x, double y, double r, Col c);
+// A pointed leaf from (x, y), `len` long, turned by `angle` radians.
+void leaf(cairo_t* cr, double x, double y, double len, double angle, Col c);
 // Arrows: a fat rounded arrow pointing at `angle` radians (0 = right).
 void fat_arrow(cairo_t* cr, double cx, double cy, double len, double thick, double angle);
 

@@ -111,6 +111,32 @@ void sparkle(cairo_t* cr, double cx, double cy, double r, Col c) {
   cairo_fill(cr);
 }
 
+// A rose of flowers: petals around a heart, for arrangements and garlands.
+void bloom(cairo_t* cr, double x, double y, double r, Col c) {
+  for (int i = 0; i < 5; ++i) {
+    double a = 2 * M_PI * i / 5 + r;
+    ellipse(cr, x + r * 0.5 * std::cos(a), y + r * 0.5 * std::sin(a), r * 0.62, r * 0.62);
+  }
+  fill_rgrad(cr, x, y, r * 1.1, lighter(c, 0.5), c);
+  ellipse(cr, x, y, r * 0.35, r * 0.35);
+  set(cr, darker(c, 0.15));
+  cairo_fill(cr);
+}
+
+// A pointed leaf from (x, y), `len` long, turned by `angle`.
+void leaf(cairo_t* cr, double x, double y, double len, double angle, Col c) {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_rotate(cr, angle);
+  cairo_move_to(cr, 0, 0);
+  cairo_curve_to(cr, len * 0.3, len * 0.35, len * 0.7, len * 0.35, len, 0);
+  cairo_curve_to(cr, len * 0.7, -len * 0.35, len * 0.3, -len * 0.35, 0, 0);
+  cairo_close_path(cr);
+  set(cr, c);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
 void dreamy_background(cairo_t* cr, double w, double h, Col top, Col bottom, uint32_t seed, Col bokeh) {
   cairo_rectangle(cr, 0, 0, w, h);
   fill_vgrad(cr, h, top, 0, bottom);
@@ -286,19 +312,23 @@ Image pill_button(const Sources& s, int w, int h, Col base, const std::string& t
 // rose arch behind.
 void title_background(const Sources& s, cairo_t* cr) {
   dreamy_background(cr, 768, 1024, s.c("sky_top"), s.c("sky_bottom"), 11, s.c("white"));
-  // An arch of roses behind the title.
+  // An arch of roses and leaves behind the title, faded so it stays behind.
   Rng rng(5);
+  cairo_push_group(cr);
+  for (int i = 0; i <= 70; ++i) {
+    double a = M_PI * i / 70;
+    double x = 384 + 340 * std::cos(a), y = 560 + 380 * std::sin(a);
+    leaf(cr, x + rng.uniform(-8, 8), y + rng.uniform(-8, 8), rng.uniform(16, 24), rng.uniform(0, 2 * M_PI),
+         i % 2 ? hex("#8fcaa2") : hex("#a9dcb8"));
+  }
   for (int i = 0; i <= 40; ++i) {
     double a = M_PI * i / 40;
     double x = 384 + 340 * std::cos(a), y = 560 + 380 * std::sin(a);
-    double r = rng.uniform(14, 24);
-    ellipse(cr, x, y, r, r);
-    set(cr, i % 3 ? s.c("blush_pink") : s.c("lavender"), 0.55);
-    cairo_fill(cr);
-    ellipse(cr, x, y, r * 0.45, r * 0.45);
-    set(cr, s.c("white"), 0.5);
-    cairo_fill(cr);
+    bloom(cr, x + rng.uniform(-5, 5), y + rng.uniform(-5, 5), rng.uniform(12, 19),
+          i % 3 == 0 ? s.c("lavender") : (i % 3 == 1 ? s.c("blush_pink") : s.c("white")));
   }
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, 0.7);
   // Floor.
   cairo_rectangle(cr, 0, 0, 768, 150);
   fill_vgrad(cr, 150, lighter(s.c("blush_pink"), 0.4), 0, s.c("blush_pink"));

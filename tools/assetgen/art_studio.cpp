@@ -67,18 +67,6 @@ void glow(cairo_t* cr, double cx, double cy, double rx, double ry, Col c) {
   cairo_restore(cr);
 }
 
-// A rose of flowers: petals around a heart, for arrangements and garlands.
-void bloom(cairo_t* cr, double x, double y, double r, Col c) {
-  for (int i = 0; i < 5; ++i) {
-    double a = 2 * M_PI * i / 5 + r;
-    ellipse(cr, x + r * 0.5 * std::cos(a), y + r * 0.5 * std::sin(a), r * 0.62, r * 0.62);
-  }
-  fill_rgrad(cr, x, y, r * 1.1, lighter(c, 0.5), c);
-  ellipse(cr, x, y, r * 0.35, r * 0.35);
-  set(cr, darker(c, 0.15));
-  cairo_fill(cr);
-}
-
 // A white marble column with a capital and a base, from y0 up to y1.
 void column(const Sources& s, cairo_t* cr, double cx, double hw, double y0, double y1) {
   cairo_rectangle(cr, cx - hw, y0, 2 * hw, y1 - y0);
@@ -256,19 +244,6 @@ void chapel(const Sources& s, cairo_t* cr) {
       bloom(cr, bx, by, 7 * k, s.c("rose_deep"));
     }
   }
-}
-
-void leaf(cairo_t* cr, double x, double y, double len, double angle, Col c) {
-  cairo_save(cr);
-  cairo_translate(cr, x, y);
-  cairo_rotate(cr, angle);
-  cairo_move_to(cr, 0, 0);
-  cairo_curve_to(cr, len * 0.3, len * 0.35, len * 0.7, len * 0.35, len, 0);
-  cairo_curve_to(cr, len * 0.7, -len * 0.35, len * 0.3, -len * 0.35, 0, 0);
-  cairo_close_path(cr);
-  set(cr, c);
-  cairo_fill(cr);
-  cairo_restore(cr);
 }
 
 void garden(const Sources& s, cairo_t* cr) {
