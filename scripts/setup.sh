@@ -24,6 +24,8 @@ for p in "${packages[@]}"; do
   fi
 done
 
+"$(dirname "$0")/web/setup.sh"    # emscripten, chromium, the libraries' sources, node modules
+
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi

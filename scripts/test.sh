@@ -9,3 +9,4 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIOD
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 # Then the same again under the sanitizers, and the checks that need them.
 "$root/scripts/test-sanitize.sh"
+"$root/scripts/web/test.sh"       # the browser build, played in chromium

@@ -152,6 +152,8 @@ int main(int argc, char** argv) {
   add_wear_jobs(jobs);
   add_sound_jobs(jobs);
   add_particle_jobs(jobs);
+  // The web page's icons are the page's, at their own sizes: 1x pack only.
+  if (scale == 1) add_web_jobs(jobs);
   if (scale != 1) {
     // Sounds and descriptions have no resolution: they live in the 1x pack only.
     std::erase_if(jobs, [](const Job& j) { return !j.name.ends_with(".png"); });

@@ -54,6 +54,7 @@ void add_studio_jobs(Jobs& jobs);    // the studio's boards, bars and panels; th
 void add_wear_jobs(Jobs& jobs);      // dresses, gloves, mufflers, bags, shoes
 void add_sound_jobs(Jobs& jobs);     // music and effects
 void add_particle_jobs(Jobs& jobs);  // the finish burst and its texture
+void add_web_jobs(Jobs& jobs);       // the web page's icons
 
 // A job that makes a picture.
 inline Job picture(std::string name, std::function<Image(const Sources&)> f) {

@@ -1,0 +1,228 @@
+#include "WebPlatform.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/AudioPlayer.h"
+#include "core/Log.h"
+#include "core/SceneDump.h"
+#include "core/SceneManager.h"
+#include "core/TextureCache.h"
+#include "platform/FrameDriver.h"
+#include "platform/PlatformSetup.h"
+#include "sdl/MixerSoundDevice.h"
+#include "sdl/SdlRenderer.h"
+#include "web/WebActivity.h"
+
+namespace eng {
+
+namespace {
+
+EM_JS(void, web_tell_page, (const char* hook, const char* text), {
+    var f = Module[UTF8ToString(hook)];
+    if (typeof f === 'function') f(text ? UTF8ToString(text) : undefined);
+});
+
+// The work of each frame, in milliseconds.
+class FrameTimes {
+public:
+    void add(double ms) {
+        if (times_.size() < kKept) times_.push_back(float(ms));
+        longest_ = std::max(longest_, ms);
+        total_ += ms;
+        ++frames_;
+    }
+    void reset() { *this = FrameTimes(); }
+    std::string json() const {
+        std::vector<float> sorted = times_;
+        std::sort(sorted.begin(), sorted.end());
+        const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, size_t(sorted.size() * 0.99))];
+        char text[160];
+        std::snprintf(text, sizeof text, "{\"frames\": %ld, \"longestMs\": %.3f, \"p99Ms\": %.3f, \"meanMs\": %.3f}",
+                      frames_, longest_, p99, frames_ ? total_ / double(frames_) : 0.0);
+        return text;
+    }
+
+private:
+    static constexpr size_t kKept = 1 << 18;  // over an hour at 60 frames a second
+    std::vector<float> times_;
+    double longest_ = 0, total_ = 0;
+    long frames_ = 0;
+};
+
+struct Web {
+    PlatformOptions options;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<WebActivity> activity;
+    std::unique_ptr<SdlFrameDriver> driver;
+    FrameTimes times;
+    bool firstFrameTold = false;
+    bool running = false;
+};
+
+Web& web() {
+    static Web w;
+    return w;
+}
+
+// The view is the page's canvas (SDL's "#canvas"), its drawing buffer the
+// visible size; the page sets its CSS size.
+class CanvasView : public View {
+public:
+    explicit CanvasView(const std::string& title) : View(title) {}
+    ~CanvasView() override {
+        Web& w = web();
+        SceneManager::getInstance()->setRenderer(nullptr);
+        TextureCache::instance().clear();
+        w.renderer.reset();
+        if (w.sdlRenderer) SDL_DestroyRenderer(w.sdlRenderer);
+        if (w.window) SDL_DestroyWindow(w.window);
+        w.sdlRenderer = nullptr;
+        w.window = nullptr;
+    }
+};
+
+View* makeCanvas(const std::string& title) {
+    Web& w = web();
+    const View::SurfaceAttributes& a = View::surfaceAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+    // Not resizable and not high-density: SDL leaves the page's CSS size
+    // alone, and the drawing buffer stays the visible size.
+    w.window = SDL_CreateWindow(title.c_str(), 0, 0, int(w.options.size.width), int(w.options.size.height), 0);
+    if (!w.window) systemLog("engine", "cannot make the canvas's window: %s", SDL_GetError());
+    else w.sdlRenderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
+    if (w.window && !w.sdlRenderer) systemLog("engine", "no WebGL renderer: %s", SDL_GetError());
+    if (w.sdlRenderer) {
+        w.renderer = std::make_unique<SdlRenderer>(w.sdlRenderer);
+        SceneManager::getInstance()->setRenderer(w.renderer.get());
+    }
+    auto* view = new CanvasView(title);
+    view->autorelease();
+    return view;
+}
+
+// A hidden tab is the app going to the background at once: the browser may
+// run no frame until the tab is shown again, and the sound must stop now.
+int watchVisibility(void*, SDL_Event* e) {
+    Web& w = web();
+    if (e->type != SDL_WINDOWEVENT || !w.driver) return 1;
+    if (e->window.event == SDL_WINDOWEVENT_HIDDEN) w.driver->enterBackground();
+    else if (e->window.event == SDL_WINDOWEVENT_SHOWN) w.driver->enterForeground();
+    return 1;
+}
+
+void shutDown() {
+    Web& w = web();
+    emscripten_cancel_main_loop();
+    w.running = false;
+    SDL_DelEventWatch(watchVisibility, nullptr);
+    w.driver.reset();
+    tearDownSharedServices(w.renderer.get());  // closes the sound device too
+    w.activity.reset();
+    SDL_Quit();
+}
+
+void frame() {
+    Web& w = web();
+    const double start = emscripten_get_now();
+    const bool alive = w.driver->runOneFrame();
+    if (!alive) {
+        shutDown();
+        web_tell_page("onGameEnded", nullptr);
+        return;
+    }
+    w.times.add(emscripten_get_now() - start);
+    if (!w.firstFrameTold) {
+        w.firstFrameTold = true;
+        web_tell_page("onFirstFrame", nullptr);
+    }
+}
+
+// The canvas's CSS size times min(devicePixelRatio, 2).
+Size visibleSize() {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    const double ratio = std::min(2.0, std::max(1.0, emscripten_get_device_pixel_ratio()));
+    const float width = float(std::clamp(std::round(cssW * ratio), 1.0, double(kMaxVisibleSide)));
+    const float height = float(std::clamp(std::round(cssH * ratio), 1.0, double(kMaxVisibleSide)));
+    return {width, height};
+}
+
+bool start(NativeEntryPoint entry, std::string* error) {
+    Web& w = web();
+    w.options.size = visibleSize();
+    w.options.assets = "/assets";
+    // No threads in a plain page: pictures decode within the frame's budget.
+    TextureCache::setWorkerCount(0);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        *error = std::string("cannot start SDL: ") + SDL_GetError();
+        return false;
+    }
+    setUpSharedServices(w.options, std::make_unique<MixerSoundDevice>());
+    w.activity = std::make_unique<WebActivity>(APP_ACTIVITY_CLASS_NAME);
+    JavaBridge::install(w.activity.get());
+    View::setFactory(makeCanvas);
+    if (!launchApplication(entry, w.options, error)) return false;
+    if (!w.renderer) {
+        *error = "no WebGL drawing surface could be made";
+        return false;
+    }
+    w.driver = std::make_unique<SdlFrameDriver>(w.window, w.sdlRenderer);
+    SDL_AddEventWatch(watchVisibility, nullptr);
+    return true;
+}
+
+std::string g_text;  // what the last call from the page returned
+
+}  // namespace
+
+int runWebMain(NativeEntryPoint entry) {
+    std::string error;
+    if (!start(entry, &error)) {
+        std::fprintf(stderr, "dressup: %s\n", error.c_str());
+        web_tell_page("onLaunchFailed", error.c_str());
+        return 1;
+    }
+    web().running = true;
+    // 0: the browser's animation frames set the pace; dt comes from real time.
+    emscripten_set_main_loop(frame, 0, 0);
+    return 0;
+}
+
+}  // namespace eng
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void web_back() {
+    if (!eng::web().running) return;
+    eng::SceneManager::getInstance()->pushEvent({eng::InputEvent::Type::KeyRelease, {}, 0, "AC Back"});
+}
+
+EMSCRIPTEN_KEEPALIVE const char* web_frame_stats() {
+    eng::g_text = eng::web().times.json();
+    return eng::g_text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void web_frame_stats_reset() { eng::web().times.reset(); }
+
+EMSCRIPTEN_KEEPALIVE const char* web_scene_dump() {
+    eng::g_text = eng::web().running ? eng::dumpRunningScene() : "null";
+    return eng::g_text.c_str();
+}
+
+}  // extern "C"

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the whole web version into $BUILD_DIR/web (default build/web), a
+# folder any static web server can serve: the page, the code (dressup.js,
+# dressup.wasm), the asset pack (dressup.data), the manifest, the icons and
+# the service worker. The asset pack and icons come from the host build in
+# $BUILD_DIR; the libraries from scripts/web/libs.sh's cache.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+jobs="${WEB_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}"
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+
+if [ "${WEB_SKIP_SETUP:-0}" != 1 ]; then
+  "$root/scripts/setup.sh"
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j "$jobs" --target assets
+fi
+prefix="$("$root/scripts/web/libs.sh")"
+
+# The pack the game reads; the page's own icons stay out of it.
+pack="$build/web-pack"
+rm -rf "$pack"
+mkdir -p "$pack"
+find "$build/assets" -maxdepth 1 -type f ! -name 'web-*' -exec cp -p {} "$pack/" \;
+
+wasm_build="$build/web-build"
+PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" emcmake cmake -S "$root" -B "$wasm_build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DSDL2_DIR="$prefix/lib/cmake/SDL2" -Dpugixml_DIR="$prefix/lib/cmake/pugixml" \
+  -DWEB_ASSET_PACK="$pack" -DDRESSUP_TESTS=OFF -DDRESSUP_BENCHMARKS=OFF >"$build/web-configure.log" 2>&1 ||
+  { tail -30 "$build/web-configure.log" >&2; exit 1; }
+PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake --build "$wasm_build" -j "$jobs" --target dressup_web
+
+node "$root/scripts/web/assemble.mjs" --root "$root" --code "$wasm_build/page" --assets "$build/assets" \
+  --out "$build/web"
+echo "web build: $build/web"
