@@ -90,6 +90,21 @@
 
   // --- sound: browsers let audio start on touchend, pointerup and click ---
 
+  // Sound waits for the first touch on every browser, also on those that
+  // would let it start at once: a context made before any gesture is held.
+  var NativeAudioContext = window.AudioContext || window.webkitAudioContext;
+  function touched() { return navigator.userActivation ? navigator.userActivation.hasBeenActive : false; }
+  if (NativeAudioContext) {
+    var HeldAudioContext = function (options) {
+      var context = new NativeAudioContext(options);
+      if (!touched()) context.suspend();
+      return context;
+    };
+    HeldAudioContext.prototype = NativeAudioContext.prototype;
+    window.AudioContext = HeldAudioContext;
+    if (window.webkitAudioContext) window.webkitAudioContext = HeldAudioContext;
+  }
+
   function resumeAudio() {
     var sdl = window.Module && window.Module.SDL2;
     var context = sdl && sdl.audioContext;
@@ -115,6 +130,7 @@
 
   function onFirstFrame() {
     window.dressupFirstFrameMs = performance.now();
+    console.log('dressup: ready');
     loading.hidden = true;
     canvas.focus();
   }

@@ -1,14 +1,14 @@
 // Puts the web version together in one folder: the page, its code and pack
 // under names that carry their content's hash, the manifest, the icons and
 // the service worker with the list of files and the build's version.
-//   node assemble.mjs --root REPO --code DIR --assets DIR --out DIR
+//   node assemble.mjs --root REPO --code DIR --icons DIR --out DIR
 import {createHash} from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const k of ['root', 'code', 'assets', 'out']) {
+for (const k of ['root', 'code', 'icons', 'out']) {
   if (!args[k]) {
     console.error(`assemble: --${k} is missing`);
     process.exit(2);
@@ -38,7 +38,7 @@ const style = hashed(path.join(web, 'page.css'), 'page', '.css');
 put('manifest.webmanifest', fs.readFileSync(path.join(web, 'manifest.webmanifest')));
 for (const [from, to] of [['web-icon-192.png', 'icon-192.png'], ['web-icon-512.png', 'icon-512.png'],
                           ['web-icon-maskable-512.png', 'icon-maskable-512.png']]) {
-  const file = path.join(args.assets, from);
+  const file = path.join(args.icons, from);
   if (!fs.existsSync(file)) {
     console.error(`assemble: the icon ${file} is missing (the asset generator makes it)`);
     process.exit(1);

@@ -2,7 +2,7 @@
 # Builds the whole web version into $BUILD_DIR/web (default build/web), a
 # folder any static web server can serve: the page, the code (dressup.js,
 # dressup.wasm), the asset pack (dressup.data), the manifest, the icons and
-# the service worker. The asset pack and icons come from the host build in
+# the service worker. The asset pack and the icons come from the host build in
 # $BUILD_DIR; the libraries from scripts/web/libs.sh's cache.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -13,15 +13,12 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 if [ "${WEB_SKIP_SETUP:-0}" != 1 ]; then
   "$root/scripts/setup.sh"
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j "$jobs" --target assets
+  cmake --build "$build" -j "$jobs" --target assets web-icons
 fi
 prefix="$("$root/scripts/web/libs.sh")"
 
-# The pack the game reads; the page's own icons stay out of it.
-pack="$build/web-pack"
-rm -rf "$pack"
-mkdir -p "$pack"
-find "$build/assets" -maxdepth 1 -type f ! -name 'web-*' -exec cp -p {} "$pack/" \;
+# The pack the game reads (the double-resolution pack stays out: see the notes).
+pack="$build/assets"
 
 wasm_build="$build/web-build"
 PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" emcmake cmake -S "$root" -B "$wasm_build" -G Ninja \
@@ -31,6 +28,6 @@ PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" emcmake cmake -S "$root" -B "$wasm_bui
   { tail -30 "$build/web-configure.log" >&2; exit 1; }
 PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake --build "$wasm_build" -j "$jobs" --target dressup_web
 
-node "$root/scripts/web/assemble.mjs" --root "$root" --code "$wasm_build/page" --assets "$build/assets" \
+node "$root/scripts/web/assemble.mjs" --root "$root" --code "$wasm_build/page" --icons "$build/web-icons" \
   --out "$build/web"
 echo "web build: $build/web"

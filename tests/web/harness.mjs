@@ -33,6 +33,8 @@ function chromiumPath() {
 export async function launchBrowser() {
   return chromium.launch({
     executablePath: chromiumPath(),
+    // A popup must get through chromium's own blocker, as on a phone.
+    ignoreDefaultArgs: ['--disable-popup-blocking'],
     args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
            '--autoplay-policy=user-gesture-required', '--disable-background-timer-throttling'],
   });
@@ -52,13 +54,14 @@ export async function openPage(browser, device, {init = [], context: contextOpti
   await context.addInitScript(recordAudio);
   for (const script of init) await context.addInitScript(script);
   const page = await context.newPage();
-  const log = {console: [], errors: [], audio: []};
+  const log = {console: [], errors: [], audio: [], heard: false};
   page.on('console', (m) => {
     const text = m.text();
     log.console.push({type: m.type(), text});
     if (m.type() === 'error') log.errors.push(text);
     const state = /^audio-state (\w+)/.exec(text);
     if (state) log.audio.push(state[1]);
+    if (text === 'audio-heard') log.heard = true;
   });
   page.on('pageerror', (e) => log.errors.push(`page error: ${e.message}`));
   return {context, page, log};
@@ -85,6 +88,10 @@ function recordAudio() {
           let peak = 0;
           for (const s of samples) peak = Math.max(peak, Math.abs(s));
           window.__audioPeakNow = peak;
+          if (peak > 0.001 && !window.__audioHeard) {
+            window.__audioHeard = true;
+            console.log('audio-heard');
+          }
           window.__audioPeak = Math.max(window.__audioPeak, peak);
         }, 50);
       }

@@ -1,6 +1,6 @@
 // The web page's icons: the home-screen and tab icons of the browser build.
-// They live in the pack folder under "web-" names; the web build moves them
-// beside the page and leaves them out of the game's preloaded pack.
+// `assetgen --web` makes them alone, into a folder of their own: they are
+// the page's, not the game's, and stay out of the pack.
 #include "art.h"
 
 namespace assetgen {

@@ -106,7 +106,7 @@ bool write_if_changed(const fs::path& path, const std::vector<uint8_t>& bytes) {
 }
 
 int usage() {
-  std::cerr << "usage: assetgen --sources DIR --out DIR [--scale N] [--stamp FILE] [--jobs N] [--only NAME]...\n"
+  std::cerr << "usage: assetgen --sources DIR --out DIR [--scale N] [--stamp FILE] [--jobs N] [--only NAME]... [--web]\n"
                "       assetgen --preview OUTDIR --out PACKDIR\n";
   return 2;
 }
@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
   std::string sources, out, stamp, preview;
   std::set<std::string> only;
   int scale = 1;
+  bool web = false;  // --web: the web page's icons instead of the game's pack
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
     else if (a == "--stamp") stamp = value();
     else if (a == "--preview") preview = value();
     else if (a == "--only") only.insert(value());
+    else if (a == "--web") web = true;
     else if (a == "--scale") {
       scale = std::atoi(value().c_str());
       if (scale < 1 || scale > 4) return usage();
@@ -146,14 +148,16 @@ int main(int argc, char** argv) {
   }
 
   Jobs jobs;
-  add_screen_jobs(jobs);
-  add_model_jobs(jobs);
-  add_studio_jobs(jobs);
-  add_wear_jobs(jobs);
-  add_sound_jobs(jobs);
-  add_particle_jobs(jobs);
-  // The web page's icons are the page's, at their own sizes: 1x pack only.
-  if (scale == 1) add_web_jobs(jobs);
+  if (web) {
+    add_web_jobs(jobs);  // the page's, not the game's: a folder of their own
+  } else {
+    add_screen_jobs(jobs);
+    add_model_jobs(jobs);
+    add_studio_jobs(jobs);
+    add_wear_jobs(jobs);
+    add_sound_jobs(jobs);
+    add_particle_jobs(jobs);
+  }
   if (scale != 1) {
     // Sounds and descriptions have no resolution: they live in the 1x pack only.
     std::erase_if(jobs, [](const Job& j) { return !j.name.ends_with(".png"); });

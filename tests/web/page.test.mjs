@@ -1,0 +1,256 @@
+// The page around the game: its size rules, its messages, sound on the first
+// touch, Back, a hidden tab, the store link, and play with no network.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+
+import * as h from './harness.mjs';
+
+const TITLE_PLAY = [480, 558];
+const TITLE_STORE = [700, 954];
+const NEUTRAL = [384, 300];  // the title's sky: a press that starts nothing
+
+let browser, server;
+before(async () => {
+  server = await h.startServer();
+  browser = await h.launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+function waitForConsole(page, pattern, timeout = 30000) {
+  return page.waitForEvent('console', {predicate: (m) => pattern.test(m.text()), timeout});
+}
+
+async function tapView(page, point) {
+  const p = h.pagePoint(await h.canvasBox(page), point);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+async function canvasLayout(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+    return {buffer: [c.width, c.height], css: [r.width, r.height], at: [r.left, r.top]};
+  });
+}
+
+describe('the visible size', () => {
+  // Viewport, device pixel ratio, then the canvas's CSS box and drawing buffer.
+  const cases = [
+    {name: 'a phone taller than 9:16 is capped at 9:16, centred above the banner strip',
+     viewport: [390, 844], ratio: 1, css: [390, 693], at: [0, 50], buffer: [390, 693]},
+    {name: 'a tablet fills the viewport less the banner strip',
+     viewport: [768, 1024], ratio: 1, css: [768, 974], at: [0, 0], buffer: [768, 974]},
+    {name: 'a landscape window shows a centred portrait column',
+     viewport: [1024, 768], ratio: 1, css: [539, 718], at: [242, 0], buffer: [539, 718]},
+    {name: 'a device pixel ratio over 2 counts as 2',
+     viewport: [390, 844], ratio: 3, css: [390, 693], at: [0, 50], buffer: [780, 1386]},
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const context = await browser.newContext({viewport: {width: c.viewport[0], height: c.viewport[1]},
+                                                deviceScaleFactor: c.ratio, hasTouch: true});
+      const page = await context.newPage();
+      await page.goto(server.url);
+      await h.waitForTitle(page);
+      const layout = await canvasLayout(page);
+      assert.deepEqual(layout.css, c.css);
+      assert.deepEqual(layout.at, c.at);
+      assert.deepEqual(layout.buffer, c.buffer);
+      const dump = await h.sceneDump(page);
+      assert.deepEqual(dump.visibleSize, c.buffer, 'the game sees the drawing buffer as its visible size');
+      await context.close();
+    });
+  }
+
+  test('a rotation later rescales the canvas without rebuilding the game, and touches still land', async () => {
+    const {context, page} = await h.openPage(browser, 'phone');
+    await page.goto(server.url);
+    await h.waitForTitle(page);
+    await h.frames(page, 120);  // Play between its bounces, as the tour taps it
+    await page.setViewportSize({width: 844, height: 390});
+    await h.frames(page, 5);
+    const layout = await canvasLayout(page);
+    assert.deepEqual(layout.buffer, [390, 693], 'the drawing buffer keeps its launch size');
+    assert.ok(Math.abs(layout.css[0] / layout.css[1] - 390 / 693) < 0.01, 'the canvas keeps its shape');
+    assert.ok(layout.css[1] <= 340, 'the canvas fits the landscape window above the strip');
+    const dump = await h.sceneDump(page);
+    assert.deepEqual(dump.visibleSize, [390, 693]);
+    assert.equal(h.screenOf(dump), 'HelloWorld');
+    await tapView(page, TITLE_PLAY);
+    await h.waitForScreen(page, 'Selection');
+    await context.close();
+  });
+
+  test('the mouse plays too', async () => {
+    const context = await browser.newContext({viewport: {width: 768, height: 1024}, deviceScaleFactor: 1});
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await h.waitForTitle(page);
+    await h.frames(page, 120);
+    const p = h.pagePoint(await h.canvasBox(page), TITLE_PLAY);
+    await page.mouse.click(p.x, p.y);
+    await h.waitForScreen(page, 'Selection');
+    await context.close();
+  });
+});
+
+describe('messages instead of a blank page', () => {
+  const cases = [
+    {name: 'without WebGL', message: /WebGL is switched off or missing/, init: () => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+        return /webgl/.test(type) ? null : get.call(this, type, ...rest);
+      };
+    }},
+    {name: 'without WebAssembly', message: /has no WebAssembly/, init: () => { delete window.WebAssembly; }},
+    {name: 'when the asset pack fails to download', message: /Could not download dressup\.[0-9a-f]+\.data \(the server said 404\)/,
+     route: {pattern: /dressup\.[0-9a-f]+\.data$/, status: 404}},
+    {name: 'when the code fails to download', message: /Could not download dressup\.[0-9a-f]+\.wasm: the network is unreachable/,
+     route: {pattern: /dressup\.[0-9a-f]+\.wasm$/, abort: true}},
+  ];
+  for (const c of cases) {
+    test(`the page says what is wrong ${c.name}`, async () => {
+      const {context, page} = await h.openPage(browser, 'phone', {init: c.init ? [c.init] : []});
+      if (c.route) {
+        await page.route(c.route.pattern, (r) => (c.route.abort ? r.abort() : r.fulfill({status: c.route.status, body: 'gone'})));
+      }
+      await page.goto(server.url);
+      await page.locator('#message').waitFor({state: 'visible', timeout: 15000});
+      assert.match(await page.locator('#message-text').textContent(), c.message);
+      assert.ok(await page.locator('#loading').isHidden(), 'the loading screen is gone');
+      await context.close();
+    });
+  }
+
+  test('a broken picture in the pack is reported once, naming it, and the game goes on', async () => {
+    const build = JSON.parse(fs.readFileSync(path.join(h.WEB_DIR, 'build.json'), 'utf8'));
+    const code = fs.readFileSync(path.join(h.WEB_DIR, build.code), 'utf8');
+    const entry = /"filename":\s*"\/assets\/bg\.png",\s*"start":\s*(\d+),\s*"end":\s*(\d+)/.exec(code);
+    assert.ok(entry, 'the pack lists bg.png');
+    const [start, end] = [Number(entry[1]), Number(entry[2])];
+    const {context, page, log} = await h.openPage(browser, 'phone');
+    await page.route(/dressup\.[0-9a-f]+\.data$/, async (route) => {
+      const bytes = Buffer.from(fs.readFileSync(path.join(h.WEB_DIR, build.data)));
+      bytes.fill(0x5a, start + 64, Math.min(end, start + 4096));  // past the header: it reads, the pixels do not
+      await route.fulfill({status: 200, body: bytes, contentType: 'application/octet-stream'});
+    });
+    await page.goto(server.url);
+    await h.waitForTitle(page);
+    await h.frames(page, 120);
+    const reports = log.errors.filter((e) => e.includes('bg.png'));
+    assert.equal(reports.length, 1, `one report of bg.png: ${JSON.stringify(log.errors)}`);
+    await tapView(page, TITLE_PLAY);
+    await h.waitForScreen(page, 'Selection');
+    await context.close();
+  });
+});
+
+describe('phone conventions', () => {
+  test('sound is held until the first touch, then plays and is heard', async () => {
+    const {context, page, log} = await h.openPage(browser, 'phone');
+    const ready = waitForConsole(page, /^dressup: ready/);
+    await page.goto(server.url);
+    await ready;
+    await page.waitForTimeout(500);
+    assert.equal(log.audio.at(-1), 'suspended', `the audio context before any touch: ${log.audio}`);
+    assert.equal(log.heard, false, 'nothing was heard before the touch');
+    // Nothing evaluated in the page so far: the tap alone must start it.
+    const running = waitForConsole(page, /^audio-state running/, 10000);
+    await tapView(page, NEUTRAL);
+    await running;
+    await page.waitForTimeout(1500);
+    const peak = await page.evaluate(() => window.__audioPeak);
+    assert.ok(peak > 0.01, `the page's output is not silent (peak ${peak})`);
+    assert.deepEqual(log.errors, []);
+    await context.close();
+  });
+
+  test('a hidden tab pauses the game and its sound, and a shown tab brings both back', async () => {
+    const {context, page} = await h.openPage(browser, 'phone', {init: [() => {
+      let hidden = false;
+      Object.defineProperty(document, 'hidden', {get: () => hidden});
+      Object.defineProperty(document, 'visibilityState', {get: () => (hidden ? 'hidden' : 'visible')});
+      window.__setHidden = (on) => { hidden = on; document.dispatchEvent(new Event('visibilitychange')); };
+    }]});
+    await page.goto(server.url);
+    await h.waitForTitle(page);
+    await tapView(page, NEUTRAL);
+    await page.waitForFunction(() => window.__audioPeakNow > 0.01, null, {timeout: 10000});
+    await page.evaluate(() => window.__setHidden(true));
+    await page.waitForTimeout(600);
+    const frameHidden = (await h.sceneDump(page)).frame;
+    await page.waitForTimeout(400);
+    assert.ok((await page.evaluate(() => window.__audioPeakNow)) < 0.001, 'silent while hidden');
+    assert.equal((await h.sceneDump(page)).frame, frameHidden, 'no frame steps while hidden');
+    await page.evaluate(() => window.__setHidden(false));
+    await page.waitForFunction(() => window.__audioPeakNow > 0.01, null, {timeout: 10000});
+    await h.frames(page, 10);
+    assert.ok((await h.sceneDump(page)).frame > frameHidden, 'frames step again');
+    await context.close();
+  });
+
+  test('Back brings down the quit panel and the page keeps its own history entry', async () => {
+    const {context, page} = await h.openPage(browser, 'phone');
+    await page.goto(server.url);
+    await h.waitForTitle(page);
+    await tapView(page, NEUTRAL);
+    const panelY = (dump) => h.nodes(dump).find((n) => n.picture === 'box2.png')?.y;
+    const up = panelY(await h.sceneDump(page));
+    await page.goBack();
+    await h.frames(page, 30);
+    const down = panelY(await h.sceneDump(page));
+    assert.notEqual(down, up, 'the quit panel moved into view');
+    assert.equal(new URL(page.url()).pathname, '/', 'still on the page');
+    assert.equal(await page.evaluate(() => history.state && history.state.dressup), 'game', 'the entry is restored');
+    await tapView(page, [474, 547]);  // Not now
+    await h.frames(page, 30);
+    assert.equal(panelY(await h.sceneDump(page)), up, 'Not now put it away');
+    await context.close();
+  });
+
+  test('the store link opens in a new tab, with no opener, from the tap that asked for it', async () => {
+    const {context, page} = await h.openPage(browser, 'phone');
+    await context.route(/^https:\/\/play\.google\.com\//, (r) => r.fulfill({status: 200, contentType: 'text/html',
+                                                                          body: '<title>store</title>'}));
+    await page.goto(server.url);
+    await h.waitForTitle(page);
+    const opened = context.waitForEvent('page', {timeout: 10000});
+    await tapView(page, TITLE_STORE);
+    const tab = await opened;
+    await tab.waitForLoadState();
+    assert.match(tab.url(), /\/store\/search\?q=pub:/);
+    assert.equal(await tab.evaluate(() => window.opener), null);
+    const calls = await page.evaluate(() => window.dressupActivityLog.map((c) => c[0]));
+    assert.ok(calls.includes('showMoreApps'));
+    await context.close();
+  });
+});
+
+describe('install and play offline', () => {
+  test('after one visit the page loads and plays with the network off', async () => {
+    const own = await h.startServer();
+    const {context, page, log} = await h.openPage(browser, 'phone');
+    await page.goto(own.url);
+    await h.waitForTitle(page);
+    await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller !== null, null,
+                               {timeout: 20000});
+    const manifest = await page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.json()));
+    assert.equal(manifest.display, 'fullscreen');
+    assert.equal(manifest.orientation, 'portrait');
+    await own.close();
+    await context.setOffline(true);
+    const served = own.requests.length;
+    await page.reload();
+    await h.waitForTitle(page);
+    await h.frames(page, 120);
+    await tapView(page, TITLE_PLAY);
+    await h.waitForScreen(page, 'Selection');
+    assert.equal(own.requests.length, served, 'nothing reached the server');
+    assert.deepEqual(log.errors, []);
+    await context.close();
+  });
+});
