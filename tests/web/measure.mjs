@@ -1,0 +1,66 @@
+// The web build's figures (a measuring script, not a test):
+//   node tests/web/measure.mjs [RUNS]
+// download sizes (wasm and JavaScript gzipped, the asset pack), navigation
+// to the first title frame on 127.0.0.1 at ratio 1 (median of RUNS fresh
+// visits, default 5), the game's own work per frame through the touch
+// play-through (longest and 99th percentile, measured inside the page), and
+// the heap in the studio.
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import * as h from './harness.mjs';
+import {TOUR} from './tour.mjs';
+
+const runs = Number(process.argv[2] || 5);
+const build = JSON.parse(fs.readFileSync(path.join(h.WEB_DIR, 'build.json'), 'utf8'));
+const gz = (name) => zlib.gzipSync(fs.readFileSync(path.join(h.WEB_DIR, name)), {level: 9}).length;
+const mb = (n) => (n / 1e6).toFixed(3) + ' MB';
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+const wasmGz = gz(build.wasm), jsGz = gz(build.code);
+console.log(`download: wasm ${mb(wasmGz)} + js ${mb(jsGz)} gzipped = ${mb(wasmGz + jsGz)}; ` +
+            `asset pack ${build.files[build.data]} bytes (${mb(build.files[build.data])}, gzipped ${mb(gz(build.data))})`);
+
+const server = await h.startServer();
+const browser = await h.launchBrowser();
+try {
+  const times = [];
+  for (let i = 0; i < runs; ++i) {
+    const {context, page} = await h.openPage(browser, 'phone');
+    await page.goto(server.url);
+    await h.waitForTitle(page);
+    times.push(await page.evaluate(() => window.dressupFirstFrameMs));
+    await context.close();
+  }
+  console.log(`navigation to the first title frame: median ${median(times).toFixed(0)} ms ` +
+              `(runs: ${times.map((t) => t.toFixed(0)).join(', ')})`);
+
+  for (const device of Object.keys(h.DEVICES)) {
+    const {context, page} = await h.openPage(browser, device);
+    await page.goto(server.url);
+    await h.waitForTitle(page);
+    const box = await h.canvasBox(page);
+    await page.evaluate(() => window.Module.ccall('web_frame_stats_reset', null, [], []));
+    let heap = null;
+    for (const step of TOUR) {
+      if (step.ends) break;
+      if (step.tap) await page.touchscreen.tap(...Object.values(h.pagePoint(box, step.tap)));
+      else if (step.drag) await h.touchDrag(page, step.drag.map((p) => h.pagePoint(box, p)));
+      else if (step.back) await page.goBack();
+      await h.frames(page, step.wait);
+      if (step.name === 'the first gloves') {
+        heap = await page.evaluate(() => ({wasm: window.Module.HEAP8.length,
+                                           js: performance.memory ? performance.memory.usedJSHeapSize : 0}));
+      }
+    }
+    const stats = await h.frameStats(page);
+    console.log(`${device}: the game's own work per frame over ${stats.frames} frames: longest ` +
+                `${stats.longestMs.toFixed(2)} ms, 99th percentile ${stats.p99Ms.toFixed(2)} ms, mean ` +
+                `${stats.meanMs.toFixed(2)} ms; heap in the studio: wasm memory ${mb(heap.wasm)}, JS heap ${mb(heap.js)}`);
+    await context.close();
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}
