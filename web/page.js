@@ -130,6 +130,7 @@
 
   function onFirstFrame() {
     window.dressupFirstFrameMs = performance.now();
+    performance.mark('dressup-first-frame');
     console.log('dressup: ready');
     loading.hidden = true;
     canvas.focus();
@@ -211,6 +212,7 @@
         else console.error(text);
       },
       preRun: [function () {
+        performance.mark('dressup-runtime-ready');
         var r = canvas.getBoundingClientRect();
         launchSize = {w: r.width, h: r.height};
       }],
@@ -239,6 +241,7 @@
     });
   }
   fetchAll([build.code, build.wasm, build.data]).then(function (files) {
+    performance.mark('dressup-downloaded');
     status.textContent = 'Starting…';
     start(new TextDecoder().decode(files[0]), files[1], files[2]);
   }, function (e) {

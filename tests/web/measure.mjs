@@ -25,16 +25,19 @@ console.log(`download: wasm ${mb(wasmGz)} + js ${mb(jsGz)} gzipped = ${mb(wasmGz
 const server = await h.startServer();
 const browser = await h.launchBrowser();
 try {
-  const times = [];
+  const times = [], phases = [];
   for (let i = 0; i < runs; ++i) {
     const {context, page} = await h.openPage(browser, 'phone');
     await page.goto(server.url);
     await h.waitForTitle(page);
     times.push(await page.evaluate(() => window.dressupFirstFrameMs));
+    phases.push(await page.evaluate(() => Object.fromEntries(performance.getEntriesByType('mark')
+      .filter((m) => m.name.startsWith('dressup-')).map((m) => [m.name.slice(8), Math.round(m.startTime)]))));
     await context.close();
   }
   console.log(`navigation to the first title frame: median ${median(times).toFixed(0)} ms ` +
               `(runs: ${times.map((t) => t.toFixed(0)).join(', ')})`);
+  console.log(`  phases of each run (ms from navigation): ${phases.map((p) => JSON.stringify(p)).join(' ')}`);
 
   for (const device of Object.keys(h.DEVICES)) {
     const {context, page} = await h.openPage(browser, device);

@@ -198,17 +198,26 @@ describe('phone conventions', () => {
     await page.goto(server.url);
     await h.waitForTitle(page);
     await tapView(page, NEUTRAL);
+    await h.frames(page, 120);
     const panelY = (dump) => h.nodes(dump).find((n) => n.picture === 'box2.png')?.y;
+    const settled = async (from) => {  // the panel's place once it has moved and stopped
+      let last = from;
+      for (let i = 0; i < 40; ++i) {
+        await h.frames(page, 5);
+        const y = panelY(await h.sceneDump(page));
+        if (y !== from && y === last) return y;
+        last = y;
+      }
+      return last;
+    };
     const up = panelY(await h.sceneDump(page));
     await page.goBack();
-    await h.frames(page, 30);
-    const down = panelY(await h.sceneDump(page));
+    const down = await settled(up);
     assert.notEqual(down, up, 'the quit panel moved into view');
     assert.equal(new URL(page.url()).pathname, '/', 'still on the page');
     assert.equal(await page.evaluate(() => history.state && history.state.dressup), 'game', 'the entry is restored');
     await tapView(page, [474, 547]);  // Not now
-    await h.frames(page, 30);
-    assert.equal(panelY(await h.sceneDump(page)), up, 'Not now put it away');
+    assert.equal(await settled(down), up, 'Not now put it away');
     await context.close();
   });
 
