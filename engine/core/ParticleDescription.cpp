@@ -222,12 +222,43 @@ void ParticleDescription::clamp() {
     fadeFraction = bounded(fadeFraction, 0, 0.5f, 0);
 }
 
+namespace {
+// The offset of the first byte that does not belong to a well-formed UTF-8
+// sequence, or `length` when there is none.
+size_t firstInvalidUtf8(const unsigned char* b, size_t length) {
+    for (size_t at = 0; at < length;) {
+        const unsigned char c = b[at];
+        size_t n = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (c < 0x80) n = 1;
+        else if (c >= 0xC2 && c <= 0xDF) n = 2;
+        else if (c >= 0xE0 && c <= 0xEF) n = 3, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+        else if (c >= 0xF0 && c <= 0xF4) n = 4, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+        else return at;
+        if (at + n > length) return at;
+        for (size_t i = 1; i < n; ++i)
+            if (b[at + i] < (i == 1 ? low : 0x80) || b[at + i] > (i == 1 ? high : 0xBF)) return at;
+        at += n;
+    }
+    return length;
+}
+}  // namespace
+
 bool parseParticleDescription(const char* bytes, size_t length, ParticleDescription& out, std::string& reason) {
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(bytes, length);
     if (!parsed) {
         reason = std::string("is not valid XML (") + parsed.description() + ")";
         return false;
+    }
+    // XML makes bytes that are not UTF-8 in a UTF-8 document an error, but
+    // the parser takes them as they come: damaged names would pass unseen.
+    if (parsed.encoding == pugi::encoding_utf8) {
+        const size_t bad = firstInvalidUtf8(reinterpret_cast<const unsigned char*>(bytes), length);
+        if (bad < length) {
+            reason = "is not valid XML (not UTF-8 at byte " + std::to_string(bad) + ")";
+            return false;
+        }
     }
     pugi::xml_node dict = doc.child("plist").child("dict");
     if (!dict) dict = doc.child("dict");

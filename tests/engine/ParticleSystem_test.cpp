@@ -535,6 +535,7 @@ struct RefusedCase {
 TEST_F(ParticleSystemTest, DescriptionsThatCannotBeReadGiveNoSystemAndAreReportedOnce) {
     const RefusedCase cases[] = {
         {"not-xml.plist", "not-xml.plist: particle description is not valid XML"},
+        {"not-utf8.plist", "not-utf8.plist: particle description is not valid XML (not UTF-8 at byte"},
         {"no-dict.plist", "no-dict.plist: particle description is not a property list with a dictionary"},
         {"absent.plist", "absent.plist: particle description is missing"},
         {"../particles/gravity.plist", "../particles/gravity.plist: refused"},
@@ -707,3 +708,24 @@ TEST(ParticleDescriptionReader, ReadsEveryKeyOfTheFormat) {
 }
 
 }  // namespace
+
+TEST(ParticleDescriptionReader, NamesInWellFormedUtf8OrADeclaredEncodingRead) {
+    const std::string body = "<plist><dict><key>textureFileName</key><string>caf\xC3\xA9.png</string></dict></plist>";
+    std::string utf16 = "\xFF\xFE";
+    for (unsigned char c : std::string("<plist><dict><key>textureFileName</key><string>cafe.png</string></dict></plist>"))
+        utf16 += std::string{char(c), '\0'};
+    const std::pair<std::string, std::string> cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body, "caf\xC3\xA9.png"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><dict><key>textureFileName</key>"
+         "<string>caf\xE9.png</string></dict></plist>",
+         "caf\xC3\xA9.png"},
+        {utf16, "cafe.png"},
+    };
+    for (const auto& [xml, name] : cases) {
+        SCOPED_TRACE(name);
+        ParticleDescription d;
+        std::string reason;
+        ASSERT_TRUE(parseParticleDescription(xml.data(), xml.size(), d, reason)) << reason;
+        EXPECT_EQ(d.textureFileName, name);
+    }
+}
