@@ -68,6 +68,9 @@ bool decodePng(const std::string& path, int expectWidth, int expectHeight, std::
         pixels.resize(size);
         rc = spng_decode_image(ctx, pixels.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
     }
+    // The rest of the file: the last image chunk's checksum is only checked
+    // here, and damage that still inflates shows only in it.
+    if (rc == 0) rc = spng_decode_chunks(ctx);
     spng_ctx_free(ctx);
     if (rc != 0) {
         error = std::string("is not a valid PNG (") + spng_strerror(rc) + ")";

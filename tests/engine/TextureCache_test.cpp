@@ -96,6 +96,13 @@ std::string spoiledPicture(const std::function<void(std::string&)>& spoil) {
 std::string cutInHalf() {
     return spoiledPicture([](std::string& b) { b.resize(b.size() / 2); });
 }
+// The image data's checksum, just before the closing chunk, damaged alone:
+// the pixels inflate as they were.
+std::string withFlippedChecksum() {
+    return spoiledPicture([](std::string& b) {
+        for (size_t i = b.size() - 16; i < b.size() - 12; ++i) b[i] = char(~b[i]);
+    });
+}
 std::string withFlippedPixels() {
     return spoiledPicture([](std::string& b) {
         for (size_t i = b.size() / 2; i < b.size() / 2 + 8; ++i) b[i] = char(~b[i]);
@@ -127,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenPicture{"too_wide.png", pngHeader(9000, 10), {}},
                       BrokenPicture{"truncated.png", pngHeader(64, 64) + "garbage", {64, 64}},
                       BrokenPicture{"cut_in_half.png", cutInHalf(), {64, 40}},
-                      BrokenPicture{"flipped_pixels.png", withFlippedPixels(), {64, 40}}),
+                      BrokenPicture{"flipped_pixels.png", withFlippedPixels(), {64, 40}},
+                      BrokenPicture{"flipped_checksum.png", withFlippedChecksum(), {64, 40}}),
     [](const auto& info) {
         std::string n = info.param.name;
         return n.substr(0, n.find('.'));
