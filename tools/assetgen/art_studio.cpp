@@ -637,13 +637,101 @@ void shoe_icon(const Sources& s, cairo_t* cr) {
   cairo_fill(cr);
 }
 
+// A knitted scarf wound in a loop, two striped, fringed tails hanging from
+// its knot: the mufflers category's icon. Drawn around (0, 0).
+void scarf_icon(const Sources& s, cairo_t* cr) {
+  Col base = s.c("rose"), lit = lighter(base, 0.45), line = s.c("rose_deep");
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  // The loop: a thick roll seen a little from above. Its far half first,
+  // then the opening it leaves, the tails, and its near half over them.
+  auto half_ring = [&](bool near) {
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 0, 28);
+    cairo_scale(cr, 1, 15.0 / 36);
+    if (near) {
+      cairo_arc(cr, 0, 0, 40, M_PI, 2 * M_PI);
+      cairo_arc_negative(cr, 0, 0, 24, 2 * M_PI, M_PI);
+    } else {
+      cairo_arc(cr, 0, 0, 40, 0, M_PI);
+      cairo_arc_negative(cr, 0, 0, 24, M_PI, 0);
+    }
+    cairo_close_path(cr);
+    cairo_restore(cr);
+  };
+  half_ring(false);
+  fill_vgrad(cr, 45, base, 28, darker(base, 0.2), true);
+  set(cr, line);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  ellipse(cr, 0, 28, 24, 10);
+  set(cr, alpha(darker(base, 0.45), 0.55));
+  cairo_fill(cr);
+  // Two tails, the back one shorter.
+  for (auto [x0, dx, len, w] : {std::tuple{6.0, 10.0, 58.0, 17.0}, std::tuple{-8.0, -6.0, 68.0, 18.0}}) {
+    double x1 = x0 + dx, y0 = 18, y1 = y0 - len;
+    cairo_move_to(cr, x0 - w / 2, y0);
+    cairo_curve_to(cr, x0 - w / 2, y0 - len * 0.5, x1 - w / 2 - 2, y1 + len * 0.3, x1 - w / 2, y1);
+    cairo_line_to(cr, x1 + w / 2, y1);
+    cairo_curve_to(cr, x1 + w / 2 + 2, y1 + len * 0.3, x0 + w / 2, y0 - len * 0.5, x0 + w / 2, y0);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(x0 - w / 2, 0, x0 + w / 2, 0);
+    cairo_pattern_add_color_stop_rgb(g, 0, base.r, base.g, base.b);
+    cairo_pattern_add_color_stop_rgb(g, 0.45, lit.r, lit.g, lit.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, base.r, base.g, base.b);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    set(cr, line);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    // Stripes near the end, then the fringe.
+    for (double t : {0.62, 0.74}) {
+      double x = x0 + dx * t, y = y0 - len * t;
+      cairo_rectangle(cr, x - w / 2 + 1.5, y - 3, w - 3, 5);
+      set(cr, s.c("white"));
+      cairo_fill(cr);
+    }
+    for (int k = 0; k < 5; ++k) {
+      double x = x1 - w / 2 + 2 + (w - 4) * k / 4;
+      cairo_move_to(cr, x, y1);
+      cairo_line_to(cr, x + (k - 2) * 0.8, y1 - 9);
+    }
+    set(cr, line);
+    cairo_set_line_width(cr, 2.2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+  }
+  // The near half with knit ribs, and the knot.
+  half_ring(true);
+  fill_vgrad(cr, 28, lit, 11, base, true);
+  set(cr, line);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  for (int k = -4; k <= 4; ++k) {
+    double a = M_PI * (1.5 + k * 0.09);
+    cairo_move_to(cr, 26 * std::cos(a), 28 + 26 * std::sin(a) * 15 / 36);
+    cairo_line_to(cr, 38 * std::cos(a), 28 + 38 * std::sin(a) * 15 / 36);
+  }
+  set(cr, alpha(line, 0.45));
+  cairo_set_line_width(cr, 1.4);
+  cairo_stroke(cr);
+  ellipse(cr, -1, 16, 11, 9);
+  fill_rgrad(cr, -3, 19, 12, lit, base, true);
+  set(cr, line);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+}
+
 // An item drawn for a button or a card: hair on a head, clothes as they are;
-// gloves and shoes as the icons a player knows them by.
+// gloves, shoes and mufflers as the icons a player knows them by.
 void draw_item_for_button(const Sources& s, cairo_t* cr, const std::string& key, size_t row) {
   if (key == "gloves") {
     glove_icon(s, cr);
   } else if (key == "shoes") {
     shoe_icon(s, cr);
+  } else if (key == "muffler") {
+    scarf_icon(s, cr);
   } else if (key == "hair") {
     cairo_save(cr);
     cairo_rectangle(cr, 0, 640, 800, 400);
