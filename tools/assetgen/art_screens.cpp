@@ -1,5 +1,6 @@
 // The front screens, the buttons and the panels.
 #include "art.h"
+#include "model.h"
 
 #include <cmath>
 
@@ -363,7 +364,8 @@ void subtitle(const Sources& s, cairo_t* cr, double w, double h) {
                          s.c("lilac_deep"), 1.5);
 }
 
-// The title screen's still picture: an oval mirror on a stand with a bouquet.
+// The title screen's still picture: an oval mirror on a stand with a bouquet,
+// the studio's bride looking out of it.
 void mirror_picture(const Sources& s, cairo_t* cr, double w, double h) {
   double cx = w / 2;
   // Stand and foot.
@@ -390,6 +392,26 @@ void mirror_picture(const Sources& s, cairo_t* cr, double w, double h) {
   fill_vgrad(cr, my + ry, s.c("cream"), my - ry, s.c("lavender"), true);
   cairo_save(cr);
   cairo_clip(cr);
+  heart(cr, cx, my + 40, 240);
+  set(cr, s.c("blush_pink"), 0.35);
+  cairo_fill(cr);
+  // The studio's bride looking out of the glass, from the waist up.
+  {
+    auto bride = [&](cairo_t* c) {
+      draw_standing_figure(s, c, s.c("skin"));
+      draw_wear(s, c, "dress", 0);
+      draw_hair(s, c, standing_head(), 0, 0);
+    };
+    Box b = ink_box(bride);
+    const double waist = kBody.waist_y - 20;
+    double k = std::min(2 * (ry - 12) * 0.8 / (b.y1 - waist), 2 * (rx - 12) * 0.72 / b.w());
+    cairo_save(cr);
+    cairo_translate(cr, cx, my + (ry - 12) * 0.7);
+    cairo_scale(cr, k, k);
+    cairo_translate(cr, -(b.x0 + b.x1) / 2, -b.y1);
+    bride(cr);
+    cairo_restore(cr);
+  }
   for (int i = 0; i < 3; ++i) {
     cairo_move_to(cr, cx - 120 + i * 50, my - 220);
     cairo_line_to(cr, cx - 60 + i * 50, my - 220);
@@ -399,10 +421,6 @@ void mirror_picture(const Sources& s, cairo_t* cr, double w, double h) {
     set(cr, {1, 1, 1, 0.28 - i * 0.07});
     cairo_fill(cr);
   }
-  // A heart reflected in the glass.
-  heart(cr, cx, my + 10, 150);
-  set(cr, s.c("blush_pink"), 0.55);
-  cairo_fill(cr);
   cairo_restore(cr);
   // A crown of roses on top and a bow at the foot.
   Rng rng(9);
