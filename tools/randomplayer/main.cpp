@@ -188,7 +188,8 @@ private:
 
     void drag(bool offEdge) {
         float x = uniform(0, 768), y = uniform(0, 1024);
-        if (screen_ == Screen::Studio && chance(0.5)) x = 90, y = 784;  // the eraser over the face
+        if (offEdge && chance(0.5)) x = uniform(-700, 1500), y = uniform(-1000, 2000);
+        else if (screen_ == Screen::Studio && chance(0.5)) x = 90, y = 784;  // the eraser over the face
         line("press " + point(x, y));
         const int moves = between(1, 30);
         for (int i = 0; i < moves && script_.events < s_.events; ++i) {
@@ -407,7 +408,9 @@ std::string replayCommand(const char* self, const Settings& s, unsigned long lon
         << fs::absolute(s.game).lexically_normal().string();
     if (!s.assets.empty()) out << " --assets " << s.assets;
     out << " --seed " << seed << " --runs 1 --events " << s.events << " --size " << s.width << 'x' << s.height
-        << " --max-rss-mb " << s.maxRssMb << " --studio-allowance " << s.studioAllowance << " --keep";
+        << " --max-rss-mb " << s.maxRssMb << " --studio-allowance " << s.studioAllowance;
+    if (s.timeoutSeconds > 0) out << " --timeout " << s.timeoutSeconds;
+    out << " --keep";
     return out.str();
 }
 
