@@ -69,13 +69,19 @@ fuzz_one() {
   local common=(-timeout=10 -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$crashes/")
   # SDL reserves a WAV's data at the length its header gives, up to 4 GB,
   # and touches only what it reads: the RSS limit still sees real growth.
-  if [ "$name" = sound ]; then common+=(-malloc_limit_mb=4200); fi
-  if ! "$bin" "${common[@]}" -runs=0 "$regressions" "$seeds" >"$log.replay" 2>&1; then
+  # Its resampler asks for impossible sizes at absurd rates and handles the
+  # null that calloc gives outside ASan: let ASan give the null too.
+  local env=()
+  if [ "$name" = sound ]; then
+    common+=(-malloc_limit_mb=4200)
+    env=(ASAN_OPTIONS="$ASAN_OPTIONS:allocator_may_return_null=1")
+  fi
+  if ! env "${env[@]}" "$bin" "${common[@]}" -runs=0 "$regressions" "$seeds" >"$log.replay" 2>&1; then
     tail -n 40 "$log.replay" >&2
     echo "fuzz_$name: a regression or seed input fails (log: $log.replay)" >&2
     return 1
   fi
-  if ! "$bin" "${common[@]}" -max_total_time="$seconds" "$corpus" "$seeds" "$regressions" >"$log" 2>&1; then
+  if ! env "${env[@]}" "$bin" "${common[@]}" -max_total_time="$seconds" "$corpus" "$seeds" "$regressions" >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "fuzz_$name: failed; the input is in $crashes/ (log: $log)." >&2
     echo "  Replay: $bin $crashes/<file>; keep it: copy it into tests/fuzz/regressions/$name/" >&2
