@@ -438,7 +438,7 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
         double u = k / 4.0, rr = 11 * d * vol * crng.uniform(0.75, 1.05);
         Pt p{a.x + (b.x - a.x) * u + crng.uniform(-3, 3) * d, a.y + (b.y - a.y) * u + crng.uniform(-3, 3) * d};
         ellipse(cr, p.x, p.y, rr, rr * 1.15);
-        fill_rgrad(cr, p.x - rr * 0.3, p.y + rr * 0.35, rr * 1.3, lighter(c, 0.12), c);
+        fill_vgrad(cr, h.top + 0.05 * H, lighter(c, 0.15), std::min(hang, h.chin), darker(c, 0.12));
         // The curl's turn under it.
         cairo_arc(cr, p.x, p.y + rr * 0.1, rr * 0.7, 3.6, 5.8);
         set(cr, alpha(darker(c, 0.3), 0.55));
@@ -520,10 +520,12 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
     cairo_set_line_width(cr, 1.4 * d);
     cairo_stroke(cr);
   }
-  cairo_arc(cr, h.cx - 0.05 * w, h.eye + 0.2 * U, 0.66 * U, 0.6, 1.45);
-  set(cr, alpha(shine, 0.55));
-  cairo_set_line_width(cr, 7 * d);
-  cairo_stroke(cr);
+  if (!curly) {
+    cairo_arc(cr, h.cx - 0.05 * w, h.eye + 0.2 * U, 0.66 * U, 0.6, 1.45);
+    set(cr, alpha(shine, 0.55));
+    cairo_set_line_width(cr, 7 * d);
+    cairo_stroke(cr);
+  }
   cairo_restore(cr);
   cairo_restore(cr);
 
