@@ -915,7 +915,7 @@ void draw_lashes(const Sources& s, cairo_t* cr, Pt c, size_t r, double k = 1) {
       double ly = c.y + shift - 4.5;
       int n = std::max(3, count / 3);
       for (int i = 0; i < n; ++i) {
-        double u = 0.06 + 0.30 * i / std::max(1, n - 1);
+        double u = 0.05 + 0.22 * i / std::max(1, n - 1);
         Pt p = lower_lid_point(x, ly, side, u);
         double len = length * (0.42 - 0.16 * i / std::max(1, n - 1)) * k;
         cairo_move_to(cr, p.x, p.y);
