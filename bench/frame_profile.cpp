@@ -28,6 +28,7 @@
 #include "core/TextureCache.h"
 #include "core/Trace.h"
 #include "headless/HeadlessPlatform.h"
+#include "sdl/SdlRenderer.h"
 
 namespace {
 
@@ -93,8 +94,9 @@ int main(int argc, char** argv) {
             }
             eng::SceneManager::getInstance()->setFrameProfile(nullptr);
             const eng::TextureCache::Memory m = eng::TextureCache::instance().memory();
-            std::printf("pictures %zu: decoded %.1f MiB, in the renderer %.1f MiB\n", m.textures,
-                        m.decodedBytes / 1048576.0, m.uploadedBytes / 1048576.0);
+            std::printf("pictures %zu: decoded %.1f MiB, in the renderer %.1f MiB, stretched copies %.1f MiB\n",
+                        m.textures, m.decodedBytes / 1048576.0, m.uploadedBytes / 1048576.0,
+                        platform.renderer() ? platform.renderer()->scaleCacheBytes() / 1048576.0 : 0.0);
         }
         std::printf("%s at %gx%g\n%s", std::filesystem::path(script).filename().c_str(), o.size.width,
                     o.size.height, profile.report().c_str());

@@ -9,16 +9,11 @@
 #include <vector>
 
 #include "core/Texture.h"
+#include "sdl/ScaleCache.h"
 
 namespace eng {
 
 namespace {
-class SdlTexture : public RendererTexture {
-public:
-    explicit SdlTexture(SDL_Texture* t) : texture(t) {}
-    ~SdlTexture() override { SDL_DestroyTexture(texture); }
-    SDL_Texture* texture;
-};
 
 // SDL's software triangles multiply a triangle's doubled area, in half
 // pixels, by a texel coordinate in 32 bits: a large turned triangle of a wide
@@ -111,7 +106,11 @@ void renderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, int texelSide,
 }
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        scaleCache_ = std::make_unique<ScaleCache>(renderer_);
+}
 
 SdlRenderer* SdlRenderer::createOffscreen(int width, int height) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
@@ -128,6 +127,7 @@ SdlRenderer* SdlRenderer::createOffscreen(int width, int height) {
 }
 
 SdlRenderer::~SdlRenderer() {
+    scaleCache_.reset();  // its copies go while the renderer is there
     if (owned_) {
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(surface_);
@@ -151,6 +151,7 @@ int SdlRenderer::outputHeight() const {
 }
 
 void SdlRenderer::beginFrame() {
+    if (scaleCache_) scaleCache_->beginFrame();
     drawCalls_ = 0;
     uploadedSeconds_ = 0;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -158,6 +159,7 @@ void SdlRenderer::beginFrame() {
 }
 
 void SdlRenderer::setClip(const Rect* r) {
+    clipped_ = r != nullptr;
     if (!r) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -191,6 +193,30 @@ SDL_Texture* SdlRenderer::upload(const Texture* texture) {
 
 bool SdlRenderer::prepare(const Texture* texture) { return upload(texture) != nullptr; }
 
+void SdlRenderer::setScaleCacheBudget(size_t bytes) {
+    if (scaleCache_) scaleCache_->setBudget(bytes);
+}
+
+size_t SdlRenderer::scaleCacheBytes() const { return scaleCache_ ? scaleCache_->bytes() : 0; }
+
+// On the software renderer, a picture drawn again at one size other than its
+// own is drawn from a stretched copy of that size. Not under a clip (SDL
+// stretches the clipped part only) nor at a window's scale.
+SDL_Texture* SdlRenderer::stretched(const Texture* texture, SDL_Texture* sdlTexture, const Vertex* vertices,
+                                    int vertexCount, const int* indices, int indexCount) {
+    int w = 0, h = 0;
+    if (!scaleCache_ || clipped_ || !ScaleCache::blitSize(vertices, vertexCount, indices, indexCount, &w, &h))
+        return sdlTexture;
+    if (w == texture->pixelsWide() && h == texture->pixelsHigh()) return sdlTexture;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (sx != 1 || sy != 1 || SDL_GetRenderTarget(renderer_)) return sdlTexture;
+    auto* cached = static_cast<SdlTexture*>(texture->rendererTexture.get());
+    // SDL takes the quad's colour and opacity onto whichever texture it draws.
+    SDL_Texture* copy = scaleCache_->copyFor(*cached, w, h);
+    return copy ? copy : sdlTexture;
+}
+
 // A window's renderer scales its logical size to the window's pixels,
 // letterboxed.
 Affine SdlRenderer::windowToDevice() const {
@@ -218,6 +244,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
     if (texture) {
         sdlTexture = upload(texture);
         if (!sdlTexture) return;
+        sdlTexture = stretched(texture, sdlTexture, vertices, vertexCount, indices, indexCount);
         SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend));

@@ -6,11 +6,14 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 
 #include "core/Renderer.h"
 
 namespace eng {
+
+class ScaleCache;
 
 class SdlRenderer : public Renderer {
 public:
@@ -31,6 +34,11 @@ public:
     bool prepare(const Texture* texture) override;
     Affine windowToDevice() const override;
 
+    // Bytes the software renderer may keep in stretched copies of pictures
+    // drawn again and again at one size (see ScaleCache).
+    void setScaleCacheBudget(size_t bytes);
+    size_t scaleCacheBytes() const;
+
     // Seconds of texture upload allowed per frame (negative: no limit).
     void setUploadBudget(double seconds) { uploadBudget_ = seconds; }
     SDL_Renderer* sdl() const { return renderer_; }
@@ -42,6 +50,9 @@ public:
 private:
     // The renderer's texture, uploaded now if the frame's budget allows; null otherwise.
     SDL_Texture* upload(const Texture* texture);
+    // The texture to draw a picture's quad from: its stretched copy where one is kept.
+    SDL_Texture* stretched(const Texture* texture, SDL_Texture* sdlTexture, const Vertex* vertices, int vertexCount,
+                           const int* indices, int indexCount);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
@@ -49,6 +60,8 @@ private:
     int drawCalls_ = 0;
     double uploadBudget_ = 0.004;
     double uploadedSeconds_ = 0;
+    bool clipped_ = false;
+    std::unique_ptr<ScaleCache> scaleCache_;  // software renderers only
 };
 
 // Writes straight RGBA pixels (rows from the top) to a PNG file.
