@@ -188,6 +188,10 @@ DrawList::Result DrawList::submit(bool cull) {
     for (size_t i = 0; i < commands_.size(); ++i) {
         if (!keep[i]) continue;
         const Command& c = commands_[i];
+        if (c.texture && !target_->prepare(c.texture)) {
+            ++result.missing;
+            continue;
+        }
         if (c.clip != clip) {
             clip = c.clip;
             if (clip < 0) {

@@ -50,6 +50,7 @@ public:
     struct Result {
         int recorded = 0;
         int drawn = 0;
+        int missing = 0;  // pictures the renderer cannot draw yet (uploads over its budget)
         double overdraw = 0;
     };
     Result submit(bool cull = true);

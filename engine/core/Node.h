@@ -46,6 +46,7 @@ struct DrawContext {
     Affine sceneToWindow;
     Rect windowRect;  // pixels that are shown; nodes wholly outside are skipped
     int culled = 0;
+    int pending = 0;  // pictures in view not decoded yet
 };
 
 class Node : public Ref {

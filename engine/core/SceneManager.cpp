@@ -281,6 +281,7 @@ void SceneManager::draw() {
     const DrawList::Result drawn = list.submit(culling_);
     lastDrawCalls_ = renderer_->drawCalls();
     lastOverdraw_ = drawn.overdraw;
+    lastFrameComplete_ = ctx.pending == 0 && drawn.missing == 0;
     if (displayStats_) drawStats(*renderer_, frameSteps_, lastDrawCalls_, lastOverdraw_, *recentFrames_);
     renderer_->endFrame();
 }

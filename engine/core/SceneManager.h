@@ -132,6 +132,8 @@ public:
     int lastDrawCalls() const { return lastDrawCalls_; }
     // Pixels drawn over the window's pixels.
     double lastOverdraw() const { return lastOverdraw_; }
+    // Every picture in view was drawn (none still decoding or uploading).
+    bool lastFrameComplete() const { return lastFrameComplete_; }
     // Draws go through the frame's draw list, which drops what later opaque
     // pictures cover (on by default; off draws every draw as asked).
     void setCulling(bool on) { culling_ = on; }
@@ -177,6 +179,7 @@ private:
     std::vector<Finger> fingers_;
     int lastDrawCalls_ = 0;
     double lastOverdraw_ = 0;
+    bool lastFrameComplete_ = false;
     FrameProfile* profile_ = nullptr;
     std::unique_ptr<FrameProfile> recentFrames_;  // for the statistics display
     std::unique_ptr<DrawList> drawList_;

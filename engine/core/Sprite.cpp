@@ -48,7 +48,7 @@ void Sprite::draw(DrawContext& ctx, const Affine& world) { drawTextureQuad(ctx, 
 
 void drawTextureQuad(DrawContext& ctx, const Affine& world, const Texture* texture, const Size& size,
                      uint8_t opacity) {
-    if (!ctx.renderer || !texture || !texture->isReady() || opacity == 0) return;
+    if (!ctx.renderer || !texture || opacity == 0) return;
     if (size.width <= 0 || size.height <= 0) return;
     const Affine t = ctx.sceneToWindow * world;
     // Window pixels have y downwards: the content's top edge (y = height)
@@ -57,6 +57,11 @@ void drawTextureQuad(DrawContext& ctx, const Affine& world, const Texture* textu
                              t.apply({size.width, 0}), t.apply({0, 0})};
     if (!boundsOf(corners).intersects(ctx.windowRect)) {
         ++ctx.culled;
+        return;
+    }
+    if (!texture->isReady()) {
+        // A frame that misses a picture still decoding is not complete.
+        if (texture->state() == Texture::State::Pending) ++ctx.pending;
         return;
     }
     static const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "core/Application.h"
 #include "core/FrameProfile.h"
@@ -140,7 +141,17 @@ bool DesktopPlatform::runOneFrame() {
 int DesktopPlatform::run() {
     SceneManager* m = SceneManager::getInstance();
     double next = SdlFrameDriver::seconds();
+    bool completeSeen = false;
     while (runOneFrame()) {
+        if (options_.stats && !completeSeen && m->lastFrameComplete()) {
+            // For measuring start-up: the monotonic clock, comparable across processes.
+            completeSeen = true;
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("first complete frame: frame %ld at monotonic %.6f s\n", SceneManager::frameNumber(),
+                        double(now.tv_sec) + now.tv_nsec / 1e9);
+            std::fflush(stdout);
+        }
         next += std::max(0.001, m->getAnimationInterval());
         const double wait = next - SdlFrameDriver::seconds();
         if (wait > 0) SDL_Delay(Uint32(wait * 1000));
