@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -46,39 +48,76 @@ bool readWholeFile(const std::string& path, std::vector<unsigned char>& out, std
     return ok;
 }
 
-// Decodes a whole PNG file to straight RGBA; false with a reason otherwise.
-bool decodePng(const std::string& path, int expectWidth, int expectHeight, std::vector<uint8_t>& pixels,
-               std::string& error) {
-    std::vector<unsigned char> bytes;
-    if (!readWholeFile(path, bytes, error)) return false;
-    spng_ctx* ctx = spng_ctx_new(0);
-    if (!ctx) {
-        error = "cannot be decoded (out of memory)";
+// A PNG decoded to straight RGBA a few rows at a time, so that a thread
+// with a frame to draw can spread one picture over several frames.
+class PngDecode {
+public:
+    PngDecode() = default;
+    PngDecode(const PngDecode&) = delete;
+    PngDecode& operator=(const PngDecode&) = delete;
+    ~PngDecode() {
+        if (ctx_) spng_ctx_free(ctx_);
+    }
+
+    // Reads the file and checks its header against the expected size; false
+    // with a reason otherwise.
+    bool begin(const std::string& path, int expectWidth, int expectHeight, std::string& error) {
+        if (!readWholeFile(path, bytes_, error)) return false;
+        ctx_ = spng_ctx_new(0);
+        if (!ctx_) {
+            error = "cannot be decoded (out of memory)";
+            return false;
+        }
+        spng_set_image_limits(ctx_, kMaxSide, kMaxSide);
+        spng_set_chunk_limits(ctx_, kMaxFileBytes, kMaxFileBytes);
+        spng_set_png_buffer(ctx_, bytes_.data(), bytes_.size());
+        size_t size = 0;
+        spng_ihdr ihdr{};
+        int rc = spng_get_ihdr(ctx_, &ihdr);
+        if (rc == 0 && (int(ihdr.width) != expectWidth || int(ihdr.height) != expectHeight)) rc = SPNG_EWIDTH;
+        if (rc == 0) rc = spng_decoded_image_size(ctx_, SPNG_FMT_RGBA8, &size);
+        if (rc == 0) {
+            pixels_.resize(size);
+            rowBytes_ = size / ihdr.height;
+            rc = spng_decode_image(ctx_, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
+        }
+        return check(rc, error);
+    }
+
+    // Decodes up to `rows` more rows (an interlaced picture's passes count
+    // each row again). True once it is finished or has failed (`error` set).
+    bool step(int rows, std::string& error) {
+        for (int i = 0; i < rows; ++i) {
+            spng_row_info row{};
+            int rc = spng_get_row_info(ctx_, &row);
+            if (rc == 0) rc = spng_decode_row(ctx_, pixels_.data() + size_t(row.row_num) * rowBytes_, rowBytes_);
+            // The rest of the file after the last row: the last image chunk's
+            // checksum is only checked there, and damage that still inflates
+            // shows only in it.
+            if (rc == SPNG_EOI) {
+                check(spng_decode_chunks(ctx_), error);
+                return true;
+            }
+            if (!check(rc, error)) return true;
+        }
         return false;
     }
-    spng_set_image_limits(ctx, kMaxSide, kMaxSide);
-    spng_set_chunk_limits(ctx, kMaxFileBytes, kMaxFileBytes);
-    spng_set_png_buffer(ctx, bytes.data(), bytes.size());
-    size_t size = 0;
-    spng_ihdr ihdr{};
-    int rc = spng_get_ihdr(ctx, &ihdr);
-    if (rc == 0 && (int(ihdr.width) != expectWidth || int(ihdr.height) != expectHeight)) rc = SPNG_EWIDTH;
-    if (rc == 0) rc = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
-    if (rc == 0) {
-        pixels.resize(size);
-        rc = spng_decode_image(ctx, pixels.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
-    }
-    // The rest of the file: the last image chunk's checksum is only checked
-    // here, and damage that still inflates shows only in it.
-    if (rc == 0) rc = spng_decode_chunks(ctx);
-    spng_ctx_free(ctx);
-    if (rc != 0) {
+
+    std::vector<uint8_t>& pixels() { return pixels_; }
+
+private:
+    bool check(int rc, std::string& error) {
+        if (rc == 0) return true;
         error = std::string("is not a valid PNG (") + spng_strerror(rc) + ")";
-        pixels.clear();
+        pixels_.clear();
         return false;
     }
-    return true;
-}
+
+    std::vector<unsigned char> bytes_;
+    std::vector<uint8_t> pixels_;
+    size_t rowBytes_ = 0;
+    spng_ctx* ctx_ = nullptr;
+};
 
 struct Job {
     Texture* texture;  // retained while queued
@@ -94,13 +133,31 @@ struct Result {
     unsigned generation = 0;
 };
 
-// Decodes a job's picture, and tells (off the main thread) whether it is opaque.
-Result decodeJob(const Job& job) {
-    Result r{job.texture, {}, {}, false, job.generation};
-    if (decodePng(job.path, job.texture->pixelsWide(), job.texture->pixelsHigh(), r.pixels, r.error))
+// The result of a finished decode, and whether the picture is opaque.
+Result finish(const Job& job, PngDecode& decode, std::string error) {
+    Result r{job.texture, {}, std::move(error), false, job.generation};
+    if (r.error.empty()) {
+        r.pixels = std::move(decode.pixels());
         r.opaque = allOpaque(r.pixels);
+    }
     return r;
 }
+
+// Decodes a job's picture at once (on a worker).
+Result decodeJob(const Job& job) {
+    PngDecode decode;
+    std::string error;
+    if (decode.begin(job.path, job.texture->pixelsWide(), job.texture->pixelsHigh(), error))
+        decode.step(std::numeric_limits<int>::max(), error);
+    return finish(job, decode, std::move(error));
+}
+
+// The picture the main thread is decoding, when there are no workers.
+struct MainThreadDecode {
+    Job job;
+    PngDecode decode;
+    bool begun = false;
+};
 
 struct CacheState {
     std::string assetFolder = "assets";
@@ -119,6 +176,7 @@ struct CacheState {
     unsigned generation = 0;
     std::vector<std::thread> workers;
     bool stopping = false;
+    std::unique_ptr<MainThreadDecode> current;  // no workers: the picture under way
 
     void startWorkers() {
         if (workerCount < 0) {
@@ -261,19 +319,35 @@ void TextureCache::collect(double budgetSeconds) {
         done.swap(s.results);
     }
     if (s.workerCount == 0) {
-        // No threads: decode here, one picture at least, until the budget is spent.
+        // No threads: decode here, some rows at least, until the budget is
+        // spent; a large picture goes on in the next frame where it stopped.
+        constexpr int kRowsAtOnce = 16;
         const auto start = std::chrono::steady_clock::now();
+        auto spent = [&] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds;
+        };
         for (;;) {
-            Job job;
-            {
+            if (!s.current) {
                 std::lock_guard<std::mutex> lock(s.mutex);
                 if (s.jobs.empty()) break;
-                job = std::move(s.jobs.front());
+                s.current = std::make_unique<MainThreadDecode>();
+                s.current->job = std::move(s.jobs.front());
                 s.jobs.pop_front();
             }
-            done.push_back(decodeJob(job));
-            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds)
-                break;
+            MainThreadDecode& d = *s.current;
+            std::string error;
+            bool finished = false;
+            if (!d.begun) {
+                d.begun = true;
+                const Texture* t = d.job.texture;
+                finished = !d.decode.begin(d.job.path, t->pixelsWide(), t->pixelsHigh(), error);
+            }
+            if (!finished) finished = d.decode.step(kRowsAtOnce, error);
+            if (finished) {
+                done.push_back(finish(d.job, d.decode, std::move(error)));
+                s.current.reset();
+            }
+            if (spent()) break;
         }
     }
     for (Result& r : done) {
@@ -331,6 +405,12 @@ void TextureCache::clear() {
     }
     for (Job& job : cancelled) job.texture->release();
     for (Result& r : finished) r.texture->release();
+    if (s.current) {
+        s.current->job.texture->release();
+        s.current.reset();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        --s.outstanding;
+    }
     for (auto& [name, texture] : s.textures) texture->release();
     s.textures.clear();
 }

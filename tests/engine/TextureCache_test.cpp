@@ -159,6 +159,72 @@ TEST_F(TextureCacheTest, WithoutWorkerThreadsPicturesDecodeOnTheMainThread) {
     TextureCache::setWorkerCount(2);
 }
 
+// Without workers the main thread decodes a few rows at a time: a budget
+// spent at once still makes progress, and a picture ends whole.
+class MainThreadDecodeTest : public TextureCacheTest {
+protected:
+    void SetUp() override {
+        TextureCacheTest::SetUp();
+        TextureCache::setWorkerCount(0);
+    }
+    void TearDown() override {
+        TextureCache::setWorkerCount(2);
+        TextureCacheTest::TearDown();
+    }
+    // Collects with no budget until the texture is done; the frames it took.
+    static int framesUntilDone(Texture* t) {
+        int frames = 0;
+        while (!t->isReady() && t->state() != Texture::State::Failed && frames < 1000) {
+            TextureCache::instance().collect(0);
+            ++frames;
+        }
+        return frames;
+    }
+};
+
+TEST_F(MainThreadDecodeTest, ATallPictureIsSpreadOverFramesAndEndsWhole) {
+    makePicture("tall.png", 64, 200, 11, 22, 33);
+    Texture* t = TextureCache::instance().addImage("tall.png");
+    EXPECT_GT(framesUntilDone(t), 1);
+    ASSERT_TRUE(t->isReady());
+    const std::vector<uint8_t>& px = t->pixels();
+    ASSERT_EQ(px.size(), size_t(64 * 200 * 4));
+    EXPECT_EQ(px[0], 11);
+    EXPECT_EQ(px[px.size() - 4], 11);  // the last row came too
+    EXPECT_EQ(px[px.size() - 2], 33);
+}
+
+TEST_F(MainThreadDecodeTest, PicturesQueuedBehindADecodeUnderWayFollowIt) {
+    makePicture("first.png", 32, 120, 1, 2, 3);
+    makePicture("second.png", 8, 8, 4, 5, 6);
+    Texture* first = TextureCache::instance().addImage("first.png");
+    Texture* second = TextureCache::instance().addImage("second.png");
+    TextureCache::instance().waitUntilDecoded();
+    ASSERT_TRUE(first->isReady());
+    ASSERT_TRUE(second->isReady());
+    EXPECT_EQ(second->pixels()[0], 4);
+}
+
+TEST_F(MainThreadDecodeTest, ABrokenPictureIsReportedOnceAndStandsEmpty) {
+    writeFile("spoiled.png", withFlippedPixels());
+    Texture* t = TextureCache::instance().addImage("spoiled.png");
+    framesUntilDone(t);
+    EXPECT_EQ(t->state(), Texture::State::Failed);
+    EXPECT_EQ(reportsAbout("spoiled.png"), 1);
+}
+
+TEST_F(MainThreadDecodeTest, AClearInTheMiddleOfADecodeDropsItAndTheNameDecodesAfresh) {
+    makePicture("tall.png", 64, 200, 11, 22, 33);
+    TextureCache::instance().addImage("tall.png");
+    TextureCache::instance().collect(0);
+    TextureCache::instance().clear();
+    makePicture("tall.png", 64, 200, 7, 8, 9);
+    Texture* t = TextureCache::instance().addImage("tall.png");
+    TextureCache::instance().waitUntilDecoded();
+    ASSERT_TRUE(t->isReady());
+    EXPECT_EQ(t->pixels()[0], 7);
+}
+
 TEST_F(TextureCacheTest, TheHeaderReaderNeedsOnlyTheFirst24Bytes) {
     const std::string h = pngHeader(768, 1024);
     int w = 0, hh = 0;
