@@ -380,6 +380,12 @@ void TextureCache::waitUntilDecoded() {
     }
 }
 
+size_t TextureCache::pendingCount() const {
+    CacheState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.outstanding;
+}
+
 TextureCache::Memory TextureCache::memory() const {
     Memory m;
     for (const auto& [name, texture] : state().textures) {

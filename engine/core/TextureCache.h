@@ -54,6 +54,8 @@ public:
     // `budgetSeconds` when there are no workers. Called once a frame.
     void collect(double budgetSeconds);
     void waitUntilDecoded();
+    // Pictures named and not yet decoded (nor failed).
+    size_t pendingCount() const;
 
     // Frees every texture (at shutdown, before the renderer goes).
     void clear();

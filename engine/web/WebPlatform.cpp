@@ -225,4 +225,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_scene_dump() {
     return eng::g_text.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE int web_pictures_pending() {
+    return eng::web().running ? int(eng::TextureCache::instance().pendingCount()) : 0;
+}
+
 }  // extern "C"

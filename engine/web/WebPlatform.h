@@ -39,4 +39,6 @@ const char* web_frame_stats();
 void web_frame_stats_reset();
 // The running scene graph as JSON, the headless dump's format.
 const char* web_scene_dump();
+// Pictures named and not yet decoded: 0 when a screenshot shows all of them.
+int web_pictures_pending();
 }

@@ -199,7 +199,11 @@ TEST_F(MainThreadDecodeTest, PicturesQueuedBehindADecodeUnderWayFollowIt) {
     makePicture("second.png", 8, 8, 4, 5, 6);
     Texture* first = TextureCache::instance().addImage("first.png");
     Texture* second = TextureCache::instance().addImage("second.png");
+    EXPECT_EQ(TextureCache::instance().pendingCount(), 2u);
+    TextureCache::instance().collect(0);
+    EXPECT_EQ(TextureCache::instance().pendingCount(), 2u) << "the first is under way, not done";
     TextureCache::instance().waitUntilDecoded();
+    EXPECT_EQ(TextureCache::instance().pendingCount(), 0u);
     ASSERT_TRUE(first->isReady());
     ASSERT_TRUE(second->isReady());
     EXPECT_EQ(second->pixels()[0], 4);

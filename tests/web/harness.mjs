@@ -149,6 +149,12 @@ export async function sceneDump(page) {
   return JSON.parse(await page.evaluate(() => window.Module.ccall('web_scene_dump', 'string', [], [])));
 }
 
+// Waits until every picture named so far is decoded, as a desktop shot does.
+export async function picturesDecoded(page, timeout = 10000) {
+  await page.waitForFunction(() => window.Module.ccall('web_pictures_pending', 'number', [], []) === 0, null,
+                             {timeout});
+}
+
 export async function frameStats(page) {
   return JSON.parse(await page.evaluate(() => window.Module.ccall('web_frame_stats', 'string', [], [])));
 }

@@ -63,6 +63,7 @@ for (const device of Object.keys(h.DEVICES)) {
           assert.ok(faded.length > 0, 'the eraser drag faded some make-up');
         }
         if (step.shot) {
+          await h.picturesDecoded(page);
           await h.frames(page, 2);
           webShots[step.shot] = path.join(desktop.dir, `web-${step.shot}.png`);
           await page.locator('#canvas').screenshot({path: webShots[step.shot]});
