@@ -845,7 +845,35 @@ void add_studio_jobs(Jobs& jobs) {
     return render_screen([&](cairo_t* cr) { room(s, cr, hex("#fde6f0"), s.c("white"), hex("#e9c6d8"), 41); });
   }));
   jobs.push_back(picture("dressbg.png", [](const Sources& s) {
-    return render_screen([&](cairo_t* cr) { room(s, cr, hex("#efe2fb"), s.c("white"), hex("#d9c6ec"), 42); });
+    return render_screen([&](cairo_t* cr) {
+      room(s, cr, hex("#efe2fb"), s.c("white"), hex("#d9c6ec"), 42);
+      // A round rug with a lace edge where the bride stands (her soles at 104).
+      glow(cr, 395, 96, 250, 60, alpha(s.c("lilac_deep"), 0.25));
+      for (int i = 0; i < 36; ++i) {
+        double a = 2 * M_PI * i / 36;
+        ellipse(cr, 395 + 214 * std::cos(a), 104 + 50 * std::sin(a), 13, 8);
+      }
+      set(cr, s.c("white"));
+      cairo_fill(cr);
+      ellipse(cr, 395, 104, 210, 48);
+      fill_vgrad(cr, 152, lighter(s.c("blush_pink"), 0.45), 56, s.c("blush_pink"), true);
+      set(cr, s.c("rose"));
+      cairo_set_line_width(cr, 2.5);
+      cairo_stroke(cr);
+      ellipse(cr, 395, 104, 178, 36);
+      set(cr, alpha(s.c("white"), 0.8));
+      cairo_set_line_width(cr, 2);
+      double dash[] = {7, 6};
+      cairo_set_dash(cr, dash, 2, 0);
+      cairo_stroke(cr);
+      cairo_set_dash(cr, nullptr, 0, 0);
+      for (int i = 0; i < 8; ++i) {
+        double a = 2 * M_PI * i / 8 + 0.2;
+        heart(cr, 395 + 150 * std::cos(a), 104 + 26 * std::sin(a), 12);
+        set(cr, s.c("white"), 0.75);
+        cairo_fill(cr);
+      }
+    });
   }));
   jobs.push_back(picture("bg001.png", [](const Sources& s) { return render_screen([&](cairo_t* cr) { chapel(s, cr); }); }));
   jobs.push_back(picture("bg002.png", [](const Sources& s) { return render_screen([&](cairo_t* cr) { garden(s, cr); }); }));
