@@ -8,11 +8,13 @@
 // surface of the drawn size), so the same pixels. A copy is made on the
 // second frame in a row that draws the picture at that size, so what
 // changes size every frame (a flip) keeps the direct path; copies stay
-// within a byte budget, the least recently drawn going first.
+// within a byte budget (four screens by default), the least recently drawn
+// going first.
 #pragma once
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -53,9 +55,13 @@ struct ScaleBook {
 
 class ScaleCache {
 public:
-    static constexpr size_t kDefaultBudget = 64u << 20;
+    // By default four screens' worth, and at least 16 MiB: a board's pictures
+    // at one size, with room for the next board's.
+    static size_t defaultBudget(int outputWidth, int outputHeight) {
+        return std::max(size_t(16) << 20, size_t(4) * 4 * size_t(outputWidth) * size_t(outputHeight));
+    }
 
-    explicit ScaleCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ScaleCache(SDL_Renderer* renderer, size_t budget) : renderer_(renderer), budget_(budget) {}
     ~ScaleCache();  // frees every copy while its renderer is still there
     ScaleCache(const ScaleCache&) = delete;
     ScaleCache& operator=(const ScaleCache&) = delete;
@@ -79,7 +85,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::shared_ptr<ScaleBook> book_ = std::make_shared<ScaleBook>();
-    size_t budget_ = kDefaultBudget;
+    size_t budget_;
     long frame_ = 0;
 };
 

@@ -109,7 +109,7 @@ void renderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, int texelSide,
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
-        scaleCache_ = std::make_unique<ScaleCache>(renderer_);
+        scaleCache_ = std::make_unique<ScaleCache>(renderer_, ScaleCache::defaultBudget(outputWidth(), outputHeight()));
 }
 
 SdlRenderer* SdlRenderer::createOffscreen(int width, int height) {
