@@ -81,7 +81,10 @@ fuzz_one() {
     echo "fuzz_$name: a regression or seed input fails (log: $log.replay)" >&2
     return 1
   fi
-  if ! env "${env[@]}" "$bin" "${common[@]}" -max_total_time="$seconds" "$corpus" "$seeds" "$regressions" >"$log" 2>&1; then
+  # A fixed seed: a short run on a slower machine explores a prefix of what
+  # the same run explored here, so the test command does not turn red on luck.
+  if ! env "${env[@]}" "$bin" "${common[@]}" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" \
+      "$corpus" "$seeds" "$regressions" >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "fuzz_$name: failed; the input is in $crashes/ (log: $log)." >&2
     echo "  Replay: $bin $crashes/<file>; keep it: copy it into tests/fuzz/regressions/$name/" >&2

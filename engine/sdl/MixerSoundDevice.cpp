@@ -30,7 +30,10 @@ bool startsWith(const unsigned char* bytes, size_t length, const char* magic, si
 // be handed to the module decoders, which take almost any bytes.
 bool isKnownSoundFormat(const unsigned char* b, size_t n) {
     if (startsWith(b, n, "RIFF") && startsWith(b, n, "WAVE", 8)) return true;
-    if (startsWith(b, n, "ID3") || startsWith(b, n, "OggS") || startsWith(b, n, "fLaC")) return true;
+    // The game's sounds are WAV and MP3; other formats SDL_mixer knows are
+    // refused before they reach its players (its FLAC player leaks on a
+    // broken stream).
+    if (startsWith(b, n, "ID3")) return true;
     // An MPEG audio frame: 11 sync bits and a layer that is not reserved.
     return n >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && (b[1] & 0x06) != 0;
 }
@@ -248,7 +251,7 @@ bool checkSoundFile(const std::string& path, const std::string& file, bool damag
         return false;
     }
     if (!isKnownSoundFormat(head, got)) {
-        reportFileProblemOnce(file, "sound is not a WAV, MP3, OGG or FLAC file");
+        reportFileProblemOnce(file, "sound is not a WAV or MP3 file");
         return false;
     }
     if (damage) reportSoundDamage(path, file);

@@ -61,7 +61,7 @@ private:
 };
 
 // Reports once and returns false when the file is missing, empty or not a
-// WAV, MP3, OGG or FLAC file by its first bytes; reports damage too when
+// WAV or MP3 file by its first bytes; reports damage too when
 // `damage` is set. Needs no open mixer.
 bool checkSoundFile(const std::string& path, const std::string& file, bool damage = false);
 

@@ -249,6 +249,9 @@ TEST_F(CheckingDeviceTest, ABrokenSoundIsReportedOnceNamingTheFileAndIsSilence) 
         {"gone.wav", std::nullopt, "missing"},
         {"empty.mp3", std::string(), "empty"},
         {"notes.mp3", std::string("these are not the sounds you are looking for"), "not a WAV"},
+        // Formats the game does not use never reach SDL_mixer's players.
+        {"song.ogg", std::string("OggS") + std::string(60, '\0'), "not a WAV or MP3"},
+        {"song.flac", std::string("fLaC") + std::string(60, '\1'), "not a WAV or MP3"},
         {"cut.wav", wavBytes().substr(0, 20), "cannot be decoded"},
         {"nodata.wav", wavBytes().substr(0, 36), "cannot be decoded"},
         // SDL's channel count is one byte: 256 would reach it as 0.
