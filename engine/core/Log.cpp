@@ -1,5 +1,6 @@
 #include "Log.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <set>
@@ -25,6 +26,27 @@ std::string vformat(const char* format, va_list args) {
 }  // namespace
 
 void setLogEcho(bool echo) { g_echo = echo; }
+
+std::string quoteInput(std::string_view text, size_t limit) {
+    size_t n = std::min(text.size(), limit);
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    std::string out = "'";
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\\' || c == '\'') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    if (n < text.size()) return out + "...' (" + std::to_string(text.size()) + " bytes)";
+    return out + "'";
+}
 
 void log(const char* format, ...) {
     va_list args;

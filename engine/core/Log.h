@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace eng {
 
@@ -22,5 +23,11 @@ void resetReportedFileProblems();
 
 // Lets tests silence standard output and error while still tracing.
 void setLogEcho(bool echo);
+
+// Outside input (a script's word, an option) quoted for a message: at most
+// `limit` bytes of it, cut at a whole character, with control bytes, quotes
+// and backslashes escaped, and the full length named when it is cut:
+//   'jump'   'ta\x00p'   'xxxxxxxx...' (16777216 bytes)
+std::string quoteInput(std::string_view text, size_t limit = 40);
 
 }  // namespace eng

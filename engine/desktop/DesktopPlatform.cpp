@@ -170,6 +170,10 @@ int runPlatformMain(int argc, char** argv, NativeEntryPoint entry) {
         return parsed.exitStatus;
     }
     std::string error;
+    if (const int status = checkAssetFolder(o, &error); status != 0) {
+        std::fprintf(stderr, "dressup: %s\n", error.c_str());
+        return status;
+    }
     // Every frame's time, printed at the end: headless with --profile (drawing
     // every frame), in the window with --stats.
     FrameProfile profile;
@@ -181,7 +185,7 @@ int runPlatformMain(int argc, char** argv, NativeEntryPoint entry) {
     };
     if (o.headless) {
         HeadlessPlatform platform(o, /*keepTrace=*/false);
-        if (!platform.launch(entry, &error)) {
+        if (!platform.traceOpened(&error) || !platform.launch(entry, &error)) {
             std::fprintf(stderr, "dressup: %s\n", error.c_str());
             return 1;
         }
@@ -189,7 +193,8 @@ int runPlatformMain(int argc, char** argv, NativeEntryPoint entry) {
             platform.setDrawEveryFrame(true);
             SceneManager::getInstance()->setFrameProfile(&profile);
         }
-        const int status = runHeadlessScript(platform, o.script, &error);
+        int status = runHeadlessScript(platform, o.script, &error);
+        if (status == 0 && !platform.closeTrace(&error)) status = 1;
         if (status != 0) std::fprintf(stderr, "dressup: %s\n", error.c_str());
         SceneManager::getInstance()->setFrameProfile(nullptr);
         printProfile();

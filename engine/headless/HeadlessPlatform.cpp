@@ -1,8 +1,11 @@
 #include "HeadlessPlatform.h"
 
 #include <SDL.h>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -27,6 +30,7 @@ HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options, bool keepTrac
     if (!options.trace.empty()) {
         traceFile_ = std::fopen(options.trace.c_str(), "w");
         if (traceFile_) std::setvbuf(traceFile_, nullptr, _IOFBF, 1 << 16);
+        else traceError_ = std::strerror(errno);
         Trace::setSink(traceFile_);
     }
     ParticleSystem::setRandomSeed(1);
@@ -42,8 +46,25 @@ HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options, bool keepTrac
 HeadlessPlatform::~HeadlessPlatform() {
     tearDownSharedServices(renderer_.get());
     renderer_.reset();
+    closeTrace(nullptr);
+}
+
+bool HeadlessPlatform::traceOpened(std::string* why) const {
+    if (options_.trace.empty() || traceFile_) return true;
+    if (why) *why = "cannot write the trace " + quoteInput(options_.trace, 200) + " (" + traceError_ + ")";
+    return false;
+}
+
+bool HeadlessPlatform::closeTrace(std::string* why) {
     Trace::setSink(nullptr);
-    if (traceFile_) std::fclose(traceFile_);
+    if (!traceFile_) return true;
+    const bool ok = std::fflush(traceFile_) == 0 && !std::ferror(traceFile_);
+    const int error = errno;
+    const bool closed = std::fclose(traceFile_) == 0;
+    traceFile_ = nullptr;
+    if (ok && closed) return true;
+    if (why) *why = "cannot write the trace " + quoteInput(options_.trace, 200) + " (" + std::strerror(ok ? errno : error) + ")";
+    return false;
 }
 
 bool HeadlessPlatform::launch(NativeEntryPoint entry, std::string* error) {
@@ -105,15 +126,25 @@ struct ScriptError {
     std::string message;
 };
 
+// The whole word, NUL bytes included, must be the number.
 bool parseNumber(const std::string& word, double& value) {
     char* end = nullptr;
     value = std::strtod(word.c_str(), &end);
-    return end && *end == '\0' && !word.empty() && std::isfinite(value);
+    return end == word.c_str() + word.size() && !word.empty() && std::isfinite(value);
 }
+
+bool holdsNul(const std::string& word) { return word.find('\0') != std::string::npos; }
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 }  // namespace
 
 int runHeadlessScript(HeadlessPlatform& platform, const std::string& path, std::string* message) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        if (message) *message = path + ": cannot be read: it is a folder";
+        return 1;
+    }
     std::ifstream in(path);
     if (!in) {
         if (message) *message = path + ": cannot be read";
@@ -129,6 +160,8 @@ int runHeadlessScript(HeadlessPlatform& platform, const std::string& path, std::
     };
     while (std::getline(in, line)) {
         ++number;
+        // Editors on some systems start a UTF-8 file with a byte-order mark.
+        if (number == 1 && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, sizeof kByteOrderMark - 1);
         if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
         std::vector<std::string> w;
@@ -158,7 +191,8 @@ int runHeadlessScript(HeadlessPlatform& platform, const std::string& path, std::
         } else if (cmd == "key") {
             if (w.size() > 2) return fail(2, "key takes at most one key name");
             const std::string name = w.size() == 2 ? w[1] : "AC Back";
-            if (SDL_GetKeyFromName(name.c_str()) == SDLK_UNKNOWN) return fail(2, "unknown key name '" + name + "'");
+            if (holdsNul(name) || SDL_GetKeyFromName(name.c_str()) == SDLK_UNKNOWN)
+                return fail(2, "unknown key name " + quoteInput(name));
             platform.key(name);
             pending = true;
         } else if (cmd == "wait") {
@@ -169,12 +203,17 @@ int runHeadlessScript(HeadlessPlatform& platform, const std::string& path, std::
             pending = false;
         } else if (cmd == "shot" || cmd == "dump") {
             if (w.size() != 2) return fail(2, cmd + " takes one file name");
+            if (holdsNul(w[1])) return fail(2, cmd + ": a file name cannot hold a NUL byte: " + quoteInput(w[1]));
             const bool ok = cmd == "shot" ? platform.shot(w[1]) : platform.dumpTo(w[1]);
-            if (!ok) return fail(1, "cannot write " + w[1]);
+            if (!ok) return fail(1, "cannot write " + quoteInput(w[1], 200));
         } else {
-            return fail(2, "unknown command '" + cmd + "'");
+            return fail(2, "unknown command " + quoteInput(cmd));
         }
         if (platform.hasEnded()) return 0;
+    }
+    if (in.bad()) {
+        if (message) *message = path + ": cannot be read";
+        return 1;
     }
     // Deliver what the last lines queued.
     if (pending) platform.step(1);

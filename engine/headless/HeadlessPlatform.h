@@ -33,6 +33,12 @@ public:
     // reason) when launching failed.
     bool launch(NativeEntryPoint entry, std::string* error = nullptr);
 
+    // False, with why, when --trace names a file that cannot be written.
+    bool traceOpened(std::string* why) const;
+    // Writes out and closes the trace file; false, with why, when writing
+    // it failed (a full disk). Done on destruction otherwise.
+    bool closeTrace(std::string* why);
+
     void press(float vx, float vy);
     void move(float vx, float vy);
     void release(float vx, float vy);
@@ -58,6 +64,7 @@ private:
     PlatformOptions options_;
     std::unique_ptr<SdlRenderer> renderer_;
     std::FILE* traceFile_ = nullptr;
+    std::string traceError_;  // why the trace file could not be opened
     bool launched_ = false;
 };
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/Log.h"
+
 namespace eng {
 
 namespace {
@@ -62,7 +64,7 @@ OptionsResult parseOptions(int argc, const char* const* argv, PlatformOptions* o
             o.pack = pack == "1" ? 1 : 2;
         }
         else if (arg == "--help" || arg == "-h") return exitWith(0, kUsage);
-        else return exitWith(2, "dressup: unknown or incomplete option '" + arg + "'\n" + kUsage);
+        else return exitWith(2, "dressup: unknown or incomplete option " + quoteInput(arg) + "\n" + kUsage);
     }
     if (o.headless != !o.script.empty())
         return exitWith(2, std::string("dressup: --headless and --script go together\n") + kUsage);

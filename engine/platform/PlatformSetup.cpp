@@ -12,6 +12,25 @@
 
 namespace eng {
 
+int checkAssetFolder(const PlatformOptions& options, std::string* why) {
+    namespace fs = std::filesystem;
+    const bool given = !options.assets.empty();
+    const std::string folder = given ? options.assets : executableFolder() + "/assets";
+    const std::string name = given ? "--assets " + quoteInput(folder, 200) : "the asset pack " + folder;
+    auto refuse = [&](int status, const std::string& problem) {
+        if (why) *why = name + " " + problem;
+        return status;
+    };
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (!fs::exists(status)) return refuse(given ? 2 : 1, "is missing");
+    if (!fs::is_directory(status)) return refuse(given ? 2 : 1, "is not a folder");
+    fs::directory_iterator entries(folder, ec);
+    if (ec) return refuse(1, "cannot be read (" + ec.message() + ")");
+    if (entries == fs::directory_iterator()) return refuse(given ? 2 : 1, "is empty");
+    return 0;
+}
+
 void setUpSharedServices(const PlatformOptions& options, std::unique_ptr<SoundDevice> device) {
     SceneManager* m = SceneManager::getInstance();
     m->setVisibleSize(options.size);

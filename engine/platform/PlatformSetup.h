@@ -14,6 +14,12 @@ namespace eng {
 class Renderer;
 class SoundDevice;
 
+// The asset pack the options name (or the one beside the executable):
+// 0 when it is a folder that can be read and holds something; otherwise the
+// exit status (2 for an --assets that names no pack, 1 for a pack that
+// cannot be read or is missing beside the executable) and one line of why.
+int checkAssetFolder(const PlatformOptions& options, std::string* why);
+
 void setUpSharedServices(const PlatformOptions& options, std::unique_ptr<SoundDevice> device);
 // Frees scenes, textures (before their renderer goes) and the application.
 void tearDownSharedServices(Renderer* renderer);

@@ -1,6 +1,7 @@
 // The executable's headless run, in process: options in, exit status and
 // files out.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// One run's exit status and what it printed on standard error.
+struct Outcome {
+    int status;
+    std::vector<std::string> errors;  // lines of standard error
+};
 
 class ScriptRunTest : public GameFixture {
 protected:
@@ -43,6 +50,16 @@ protected:
         return eng::runPlatformMain(int(argv.size()), argv.data(), dressupNativeInit);
     }
 
+    // Runs as run() does, collecting the lines of standard error.
+    Outcome runCapturing(std::vector<std::string> options) {
+        ::testing::internal::CaptureStderr();
+        const int status = run(std::move(options));
+        std::istringstream err(::testing::internal::GetCapturedStderr());
+        Outcome out{status, {}};
+        for (std::string line; std::getline(err, line);) out.errors.push_back(line);
+        return out;
+    }
+
     fs::path folder;
 };
 
@@ -61,6 +78,103 @@ TEST_F(ScriptRunTest, AScriptRunStreamsItsTraceToTheFileAndKeepsNoneOfIt) {
     ASSERT_FALSE(written.empty());
     EXPECT_NE(written.front().find("dressupNativeInit"), std::string::npos) << written.front();
     EXPECT_TRUE(eng::Trace::records().empty()) << eng::Trace::records().size() << " records kept";
+}
+
+struct Refusal {
+    const char* what;
+    std::vector<std::string> options;  // "@" stands for the test's folder
+    int status;
+    const char* message;  // a part of the one line printed
+};
+
+TEST_F(ScriptRunTest, FilesAndFoldersThatCannotBeUsedStopTheRunWithOneMessageAndTheirStatus) {
+    const std::string script = write("play.txt", "wait 2\n");
+    const std::string pack = ASSET_PACK_DIR;
+    fs::create_directories(folder / "empty");
+    write("not-a-folder", "pictures?");
+    const Refusal cases[] = {
+        {"trace in a missing folder", {"--headless", "--script", script, "--trace", "@/gone/trace.jsonl", "--assets", pack}, 1,
+         "cannot write the trace"},
+        {"trace that is a folder", {"--headless", "--script", script, "--trace", "@", "--assets", pack}, 1,
+         "cannot write the trace"},
+        {"trace on a full disk", {"--headless", "--script", script, "--trace", "/dev/full", "--assets", pack}, 1,
+         "No space left on device"},
+        {"script that is a folder", {"--headless", "--script", "@", "--assets", pack}, 1, "it is a folder"},
+        {"missing script", {"--headless", "--script", "@/gone.txt", "--assets", pack}, 1, "cannot be read"},
+        {"missing assets", {"--headless", "--script", script, "--assets", "@/gone"}, 2, "--assets '"},
+        {"empty assets", {"--headless", "--script", script, "--assets", "@/empty"}, 2, "' is empty"},
+        {"assets that are a file", {"--headless", "--script", script, "--assets", "@/not-a-folder"}, 2,
+         "' is not a folder"},
+        {"assets of the window, missing", {"--assets", "@/gone"}, 2, "' is missing"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> options;
+        for (std::string o : c.options) options.push_back(o[0] == '@' ? folder.string() + o.substr(1) : o);
+        const Outcome out = runCapturing(options);
+        EXPECT_EQ(out.status, c.status);
+        ASSERT_EQ(out.errors.size(), 1u) << (out.errors.empty() ? "" : out.errors.back());
+        EXPECT_EQ(out.errors[0].rfind("dressup: ", 0), 0u) << out.errors[0];
+        EXPECT_NE(out.errors[0].find(c.message), std::string::npos) << out.errors[0];
+    }
+}
+
+TEST_F(ScriptRunTest, AnAssetFolderThatCannotBeReadIsRefusedWithStatusOne) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+    const fs::path locked = folder / "locked";
+    fs::create_directories(locked);
+    write("locked/a.png", "x");
+    fs::permissions(locked, fs::perms::none);
+    const Outcome out = runCapturing({"--headless", "--script", write("play.txt", "wait 1\n"), "--assets", locked});
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(out.status, 1);
+    ASSERT_EQ(out.errors.size(), 1u);
+    EXPECT_NE(out.errors[0].find("cannot be read"), std::string::npos) << out.errors[0];
+}
+
+struct ScriptMessage {
+    const char* what;
+    std::string text;    // the script
+    int status;
+    std::string message;  // a part of the one line printed; "" for none
+};
+
+TEST_F(ScriptRunTest, ScriptMessagesQuoteAShortEscapedPrefixAndAByteOrderMarkIsSkipped) {
+    using namespace std::string_literals;
+    const ScriptMessage cases[] = {
+        {"a byte-order mark", "\xEF\xBB\xBFwait 1\nwait 1\n", 0, ""},
+        {"a mark that is not first", "wait 1\n\xEF\xBB\xBFwait 1\n", 2, ":2: unknown command '\xEF\xBB\xBFwait'"},
+        {"a NUL in a command", "ta\0p 10 10\n"s, 2, ":1: unknown command 'ta\\x00p'"},
+        {"a NUL in a number", "wait 1\0 junk\n"s, 2, ":1: wait takes a whole number"},
+        {"a NUL in a key name", "key Escape\0x\n"s, 2, ":1: unknown key name 'Escape\\x00x'"},
+        {"a NUL in a file name", "shot a\0b.png\n"s, 2, "cannot hold a NUL byte: 'a\\x00b.png'"},
+        {"a 16 MB word", std::string(16 << 20, 'j') + "\n", 2, "...' (16777216 bytes)"},
+        {"escape sequences", "\x1b[31mred\n", 2, ":1: unknown command '\\x1b[31mred'"},
+    };
+    for (const ScriptMessage& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome out = runCapturing({"--headless", "--script", write("s.txt", c.text), "--assets", ASSET_PACK_DIR});
+        EXPECT_EQ(out.status, c.status);
+        if (c.message.empty()) {
+            EXPECT_TRUE(out.errors.empty()) << out.errors.front();
+            continue;
+        }
+        ASSERT_EQ(out.errors.size(), 1u);
+        EXPECT_LT(out.errors[0].size(), 300u);
+        EXPECT_NE(out.errors[0].find(c.message), std::string::npos) << out.errors[0];
+    }
+}
+
+TEST_F(ScriptRunTest, AnUnknownOptionIsQuotedShortWithItsControlBytesShown) {
+    const Outcome huge = runCapturing({std::string(16 << 20, 'o')});
+    EXPECT_EQ(huge.status, 2);
+    ASSERT_FALSE(huge.errors.empty());
+    EXPECT_LT(huge.errors[0].size(), 300u);
+    EXPECT_NE(huge.errors[0].find("...' (16777216 bytes)"), std::string::npos) << huge.errors[0];
+    const Outcome control = runCapturing({"--\x1b]0;owned\x07"});
+    EXPECT_EQ(control.status, 2);
+    ASSERT_FALSE(control.errors.empty());
+    EXPECT_NE(control.errors[0].find("'--\\x1b]0;owned\\x07'"), std::string::npos) << control.errors[0];
 }
 
 }  // namespace
