@@ -22,7 +22,7 @@ pack="$build/assets"
 
 wasm_build="$build/web-build"
 PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" emcmake cmake -S "$root" -B "$wasm_build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
   -DSDL2_DIR="$prefix/lib/cmake/SDL2" -Dpugixml_DIR="$prefix/lib/cmake/pugixml" \
   -DWEB_ASSET_PACK="$pack" -DDRESSUP_TESTS=OFF -DDRESSUP_BENCHMARKS=OFF >"$build/web-configure.log" 2>&1 ||
   { tail -30 "$build/web-configure.log" >&2; exit 1; }
