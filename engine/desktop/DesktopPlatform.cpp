@@ -15,6 +15,7 @@
 #include "core/TextureCache.h"
 #include "desktop/ActivityStandIn.h"
 #include "headless/HeadlessPlatform.h"
+#include "platform/FrameDriver.h"
 #include "platform/PlatformSetup.h"
 #include "sdl/MixerSoundDevice.h"
 #include "sdl/SdlRenderer.h"
@@ -50,13 +51,7 @@ View* makeWindow(const std::string& title) {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
         scale = std::min({1.0f, float(usable.w) / w, float(usable.h) / h});
-    const View::SurfaceAttributes& a = View::surfaceAttributes();
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+    applySurfaceAttributes();
     g_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(w * scale),
                                 int(h * scale), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!g_window) {

@@ -8,6 +8,16 @@
 
 namespace eng {
 
+void applySurfaceAttributes() {
+    const View::SurfaceAttributes& a = View::surfaceAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+}
+
 SdlFrameDriver::SdlFrameDriver(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
 
 double SdlFrameDriver::seconds() { return SDL_GetPerformanceCounter() / double(SDL_GetPerformanceFrequency()); }

@@ -25,6 +25,10 @@
 
 namespace eng {
 
+// Asks SDL for the drawing surface the game asked for (View's surface
+// attributes), before the window or the canvas is made.
+void applySurfaceAttributes();
+
 class SdlFrameDriver {
 public:
     // Maps a touch's normalised window position (0..1) to view pixels. By

@@ -94,13 +94,7 @@ public:
 
 View* makeCanvas(const std::string& title) {
     Web& w = web();
-    const View::SurfaceAttributes& a = View::surfaceAttributes();
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+    applySurfaceAttributes();
     // Not resizable and not high-density: SDL leaves the page's CSS size
     // alone, and the drawing buffer stays the visible size.
     w.window = SDL_CreateWindow(title.c_str(), 0, 0, int(w.options.size.width), int(w.options.size.height), 0);

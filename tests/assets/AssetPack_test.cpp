@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "PackPicture.h"
 #include "core/ParticleDescription.h"
 
 namespace fs = std::filesystem;
@@ -38,28 +39,9 @@ std::string readAll(const fs::path& p) {
   return ss.str();
 }
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgba;
-};
+using Picture = PackPicture;
 
-Picture load(const std::string& name, const fs::path& pack = kPack) {
-  std::string bytes = readAll(pack / name);
-  Picture p;
-  spng_ctx* ctx = spng_ctx_new(0);
-  spng_set_png_buffer(ctx, bytes.data(), bytes.size());
-  spng_ihdr ihdr{};
-  size_t size = 0;
-  if (spng_get_ihdr(ctx, &ihdr) == 0 && spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0) {
-    p.rgba.resize(size);
-    if (spng_decode_image(ctx, p.rgba.data(), size, SPNG_FMT_RGBA8, 0) == 0) {
-      p.w = int(ihdr.width);
-      p.h = int(ihdr.height);
-    }
-  }
-  spng_ctx_free(ctx);
-  return p;
-}
+Picture load(const std::string& name, const fs::path& pack = kPack) { return decodePackPicture(pack / name); }
 
 // Runs a command, returning its exit status and what it printed.
 int run(const std::string& cmd, std::string* out) {

@@ -3,7 +3,7 @@
 // layer's design point (y up), one pixel a design unit.
 #include <gtest/gtest.h>
 
-#include <spng.h>
+#include "PackPicture.h"
 
 #include <cmath>
 #include <cstdio>
@@ -31,23 +31,11 @@ struct Placed {
 };
 
 Placed place(const std::string& name, double x, double y) {
-  std::ifstream in(fs::path(ASSET_PACK_DIR) / name, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  std::string bytes = ss.str();
+  PackPicture picture = decodePackPicture(fs::path(ASSET_PACK_DIR) / name);
   Placed p;
-  spng_ctx* ctx = spng_ctx_new(0);
-  spng_set_png_buffer(ctx, bytes.data(), bytes.size());
-  spng_ihdr ihdr{};
-  size_t size = 0;
-  if (spng_get_ihdr(ctx, &ihdr) == 0 && spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0) {
-    p.rgba.resize(size);
-    if (spng_decode_image(ctx, p.rgba.data(), size, SPNG_FMT_RGBA8, 0) == 0) {
-      p.w = int(ihdr.width);
-      p.h = int(ihdr.height);
-    }
-  }
-  spng_ctx_free(ctx);
+  p.w = picture.w;
+  p.h = picture.h;
+  p.rgba = std::move(picture.rgba);
   p.left = x - p.w / 2.0;
   p.top = y + p.h / 2.0;
   return p;
