@@ -16,6 +16,10 @@
 #include "Log.h"
 #include "Texture.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace eng {
 
 namespace {
@@ -159,6 +163,21 @@ struct MainThreadDecode {
     bool begun = false;
 };
 
+// Decoded pixels are allocated on a worker and freed on the main thread once
+// uploaded. glibc gives each thread an arena of its own and a freed chunk
+// goes back to the arena it came from, where only that worker's later
+// decodes can reuse it, while the renderer's copies grow the main thread's
+// arena beside them (the tour held 15-18 MB free in the workers' arenas at
+// its peak). With one arena for the process the renderer's next copies and
+// the next decodes reuse them. Thresholds stay glibc's: the renderer's
+// allocations keep reusing memory that is already mapped.
+void useOneArena() {
+#if defined(__GLIBC__)
+    static const bool done = mallopt(M_ARENA_MAX, 1) == 1;
+    (void)done;
+#endif
+}
+
 struct CacheState {
     std::string assetFolder = "assets";
     std::string doubleFolder;  // "" for none
@@ -183,6 +202,7 @@ struct CacheState {
             const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
             workerCount = int(std::clamp(cores - 1, 1u, 4u));
         }
+        if (int(workers.size()) < workerCount) useOneArena();  // before a worker allocates
         while (int(workers.size()) < workerCount) workers.emplace_back([this] { work(); });
     }
 
