@@ -59,7 +59,78 @@ bool upright(const Vertex* v) {
            (v[0].x == v[1].x && v[1].y == v[2].y && v[2].x == v[3].x && v[3].y == v[0].y);
 }
 
+// A texture coordinate that SDL's software renderer, which truncates
+// coordinate times size, reads back as `texel`.
+float coordinateOf(int texel, int size) {
+    float c = float(texel) / float(size);
+    while (c * float(size) < float(texel)) c = std::nextafter(c, 2.0f);
+    return c;
+}
+
 }  // namespace
+
+// Cuts a picture's quad down to its visible texels where that draws exactly
+// the same pixels: a straight copy (one texel to a pixel, neither turned nor
+// mirrored) on whole pixels, blended so that a fully transparent texel
+// changes nothing. False when
+// nothing of it can show.
+bool DrawList::trimToVisible(Command& c) {
+    if (!c.picture || !c.texture || !c.texture->isReady()) return true;
+    if (c.blend != BlendMode::Alpha && c.blend != BlendMode::Additive) return true;
+    const int w = c.texture->pixelsWide(), h = c.texture->pixelsHigh();
+    const TexelBox& visible = c.texture->visibleTexels();
+    if (visible.empty()) return false;
+    if (visible == TexelBox{0, 0, w, h}) return true;
+    Vertex* v = &vertices_[size_t(c.firstVertex)];
+    if (!upright(v)) return true;
+
+    // Corners in texels, each on the picture's edge or a whole texel.
+    float s[4], t[4];
+    for (int i = 0; i < 4; ++i) {
+        s[i] = v[i].u * float(w);
+        t[i] = v[i].v * float(h);
+        if (!whole(s[i]) || !whole(t[i]) || !whole(v[i].x) || !whole(v[i].y)) return true;
+    }
+    const float s0 = std::min({s[0], s[1], s[2], s[3]}), s1 = std::max({s[0], s[1], s[2], s[3]});
+    const float t0 = std::min({t[0], t[1], t[2], t[3]}), t1 = std::max({t[0], t[1], t[2], t[3]});
+    if (s0 == s1 || t0 == t1) return true;
+    int a = -1, b = -1, d = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (s[i] == s0 && t[i] == t0) a = i;
+        if (s[i] == s1 && t[i] == t0) b = i;
+        if (s[i] == s0 && t[i] == t1) d = i;
+    }
+    if (a < 0 || b < 0 || d < 0) return true;
+    // One texel to a pixel, neither turned nor mirrored: SDL's software
+    // renderer resamples mirrored copies, so only a straight copy of a part
+    // is the same as the part of a straight copy.
+    const Vec2 ps{(v[b].x - v[a].x) / (s1 - s0), (v[b].y - v[a].y) / (s1 - s0)};
+    const Vec2 pt{(v[d].x - v[a].x) / (t1 - t0), (v[d].y - v[a].y) / (t1 - t0)};
+    if (ps.x != 1 || ps.y != 0 || pt.x != 0 || pt.y != 1) return true;
+    const Vec2 origin{v[a].x, v[a].y};
+    auto at = [&](float si, float ti) {
+        return Vec2{origin.x + (si - s0) * ps.x + (ti - t0) * pt.x, origin.y + (si - s0) * ps.y + (ti - t0) * pt.y};
+    };
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = at(s[i], t[i]);
+        if (p.x != v[i].x || p.y != v[i].y) return true;
+    }
+
+    const float ks0 = std::max(s0, float(visible.x0)), ks1 = std::min(s1, float(visible.x1));
+    const float kt0 = std::max(t0, float(visible.y0)), kt1 = std::min(t1, float(visible.y1));
+    if (ks0 >= ks1 || kt0 >= kt1) return false;
+    const float u0 = coordinateOf(int(ks0), w), u1 = coordinateOf(int(ks1), w);
+    const float v0 = coordinateOf(int(kt0), h), v1 = coordinateOf(int(kt1), h);
+    for (int i = 0; i < 4; ++i) {
+        const float si = std::clamp(s[i], ks0, ks1), ti = std::clamp(t[i], kt0, kt1);
+        const Vec2 p = at(si, ti);
+        v[i].x = p.x;
+        v[i].y = p.y;
+        v[i].u = si == ks0 ? u0 : u1;
+        v[i].v = ti == kt0 ? v0 : v1;
+    }
+    return true;
+}
 
 void DrawList::begin(Renderer* target) {
     target_ = target;
@@ -151,6 +222,11 @@ DrawList::Result DrawList::submit(bool cull) {
     result.recorded = int(commands_.size());
     if (!target_) return result;
 
+    std::vector<char> keep(commands_.size(), 1);
+    if (cull) {
+        for (size_t i = 0; i < commands_.size(); ++i) keep[i] = trimToVisible(commands_[i]);
+    }
+
     // Opaque pictures: every pixel of the picture opaque, drawn at full opacity.
     for (Command& c : commands_) {
         if (!c.picture || c.blend != BlendMode::Alpha || !c.texture || !c.texture->isOpaque()) continue;
@@ -158,13 +234,13 @@ DrawList::Result DrawList::submit(bool cull) {
         if (v[0].a == 255 && v[1].a == 255 && v[2].a == 255 && v[3].a == 255 && upright(v)) c.blend = BlendMode::Opaque;
     }
 
-    std::vector<char> keep(commands_.size(), 1);
     if (cull) {
         // From the last draw back: what a later cover holds entirely goes.
         constexpr size_t kMaxCovers = 16;
         std::vector<PixelBox> covers;
         for (size_t i = commands_.size(); i-- > 0;) {
             const Command& c = commands_[i];
+            if (!keep[i]) continue;
             const PixelBox box = footprint(c);
             if (box.empty() ||
                 std::any_of(covers.begin(), covers.end(), [&](const PixelBox& k) { return k.contains(box); })) {

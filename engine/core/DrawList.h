@@ -12,6 +12,11 @@
 //   window. The pixels an opaque picture overwrites: its rectangle, narrowed
 //   by one pixel unless its corners lie on whole pixels, within its clip.
 //   So a draw is dropped only when rasterisation rules cannot matter.
+// - A picture's quad is cut down to its visible texels (those whose alpha
+//   is not 0) where that draws exactly the same pixels: a straight copy
+//   (one texel to a pixel, neither turned nor mirrored) on whole pixels,
+//   blended source-over or additively. A picture with nothing visible is
+//   not drawn.
 // - Opaque pictures that are drawn go to the renderer unblended: a source
 //   alpha of 255 gives the same pixel either way.
 // - Particle batches and other raw triangles are drawn as asked (never
@@ -71,6 +76,7 @@ private:
         bool picture;
         int clip;  // index into clips_, -1 for none
     };
+    bool trimToVisible(Command& c);
     PixelBox footprint(const Command& c) const;
     bool coverOf(const Command& c, PixelBox& cover);
     PixelBox clipped(PixelBox box, int clip) const;

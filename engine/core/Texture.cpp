@@ -1,5 +1,7 @@
 #include "Texture.h"
 
+#include <algorithm>
+
 namespace eng {
 
 Texture::Texture(std::string fileName, int width, int height, float contentScale)
@@ -14,27 +16,50 @@ Texture* Texture::createFromPixels(int width, int height, std::vector<uint8_t> r
     return t;
 }
 
-bool allOpaque(const std::vector<uint8_t>& rgba) {
-    if (rgba.size() < 4) return false;
+PixelFacts describePixels(const std::vector<uint8_t>& rgba, int width, int height) {
+    PixelFacts facts;
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) return facts;
     uint8_t all = 255;
-    for (size_t i = 3; i < rgba.size(); i += 4) all &= rgba[i];
-    return all == 255;
+    TexelBox& box = facts.visible;
+    box = {width, height, 0, 0};
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = &rgba[size_t(y) * size_t(width) * 4];
+        int first = -1, last = -1;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t a = row[size_t(x) * 4 + 3];
+            all &= a;
+            if (a) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (first < 0) continue;
+        box.x0 = std::min(box.x0, first);
+        box.x1 = std::max(box.x1, last + 1);
+        box.y0 = std::min(box.y0, y);
+        box.y1 = y + 1;
+    }
+    if (box.empty()) box = {};
+    facts.opaque = all == 255;
+    return facts;
 }
 
 void Texture::setPixels(std::vector<uint8_t> rgba) {
-    const bool opaque = allOpaque(rgba);
-    setPixels(std::move(rgba), opaque);
+    const PixelFacts facts = describePixels(rgba, width_, height_);
+    setPixels(std::move(rgba), facts);
 }
 
-void Texture::setPixels(std::vector<uint8_t> rgba, bool opaque) {
+void Texture::setPixels(std::vector<uint8_t> rgba, const PixelFacts& facts) {
     pixels_ = std::move(rgba);
-    opaque_ = opaque;
+    opaque_ = facts.opaque;
+    visible_ = facts.visible;
     state_.store(State::Ready, std::memory_order_release);
 }
 
 void Texture::setFailed() {
     pixels_.clear();
     opaque_ = false;
+    visible_ = {};
     state_.store(State::Failed, std::memory_order_release);
 }
 

@@ -32,6 +32,21 @@ public:
     virtual ~RendererTexture() = default;
 };
 
+// Texels x0 <= x < x1, y0 <= y < y1, rows from the top.
+struct TexelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool operator==(const TexelBox& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
+};
+
+// What drawing needs to know of a picture's pixels, worked out once when
+// they are decoded.
+struct PixelFacts {
+    bool opaque = false;  // every alpha 255
+    TexelBox visible;     // where the alpha is not 0
+};
+PixelFacts describePixels(const std::vector<uint8_t>& rgba, int width, int height);
+
 class Texture : public Ref {
 public:
     enum class State { Pending, Ready, Failed };
@@ -56,6 +71,10 @@ public:
     // Every pixel fully opaque (known once ready): drawn over anything, it
     // hides it entirely.
     bool isOpaque() const { return opaque_; }
+    // The smallest box of texels holding every texel that is not fully
+    // transparent (known once ready; empty when every texel is). Drawn with
+    // source-over or additive blending, the texels outside it change nothing.
+    const TexelBox& visibleTexels() const { return visible_; }
 
     // Made in code from RGBA pixels (the built-in particle texture, say).
     static Texture* createFromPixels(int width, int height, std::vector<uint8_t> rgba,
@@ -67,7 +86,7 @@ public:
     // --- for the texture cache ---
     Texture(std::string fileName, int width, int height, float contentScale = 1);
     void setPixels(std::vector<uint8_t> rgba);  // becomes Ready
-    void setPixels(std::vector<uint8_t> rgba, bool opaque);
+    void setPixels(std::vector<uint8_t> rgba, const PixelFacts& facts);
     void setFailed();                           // becomes Failed, keeping its size
 
 private:
@@ -77,10 +96,8 @@ private:
     float contentScale_ = 1;
     std::vector<uint8_t> pixels_;
     bool opaque_ = false;
+    TexelBox visible_;
     std::atomic<State> state_{State::Pending};
 };
-
-// Whether every pixel of straight RGBA pixels has an alpha of 255.
-bool allOpaque(const std::vector<uint8_t>& rgba);
 
 }  // namespace eng

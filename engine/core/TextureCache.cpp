@@ -133,16 +133,16 @@ struct Result {
     Texture* texture;
     std::vector<uint8_t> pixels;
     std::string error;  // empty on success
-    bool opaque = false;
+    PixelFacts facts;
     unsigned generation = 0;
 };
 
-// The result of a finished decode, and whether the picture is opaque.
+// The result of a finished decode, and what drawing needs to know of it.
 Result finish(const Job& job, PngDecode& decode, std::string error) {
-    Result r{job.texture, {}, std::move(error), false, job.generation};
+    Result r{job.texture, {}, std::move(error), {}, job.generation};
     if (r.error.empty()) {
         r.pixels = std::move(decode.pixels());
-        r.opaque = allOpaque(r.pixels);
+        r.facts = describePixels(r.pixels, job.texture->pixelsWide(), job.texture->pixelsHigh());
     }
     return r;
 }
@@ -374,7 +374,7 @@ void TextureCache::collect(double budgetSeconds) {
         // A result from before the last clear is of a texture no longer held.
         const bool current = r.generation == s.generation;
         if (current && r.error.empty()) {
-            r.texture->setPixels(std::move(r.pixels), r.opaque);
+            r.texture->setPixels(std::move(r.pixels), r.facts);
         } else if (current) {
             reportFileProblemOnce(r.texture->fileName(), "picture " + r.error);
             r.texture->setFailed();

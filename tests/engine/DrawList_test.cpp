@@ -2,6 +2,8 @@
 // opaque pictures are drawn unblended, and nothing else changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ public:
         const Texture* texture;
         BlendMode blend;
         bool clipped;
+        std::vector<Vertex> vertices;
     };
     std::vector<Call> calls;
     bool clipped = false;
@@ -27,8 +30,8 @@ public:
     int outputWidth() const override { return 100; }
     int outputHeight() const override { return 100; }
     void beginFrame() override { calls.clear(); }
-    void drawTriangles(const Texture* texture, const Vertex*, int, const int*, int, BlendMode blend) override {
-        calls.push_back({texture, blend, clipped});
+    void drawTriangles(const Texture* texture, const Vertex* v, int n, const int*, int, BlendMode blend) override {
+        calls.push_back({texture, blend, clipped, std::vector<Vertex>(v, v + n)});
     }
     void endFrame() override {}
     void setClip(const Rect* r) override { clipped = r != nullptr; }
@@ -218,4 +221,119 @@ TEST_F(DrawListTest, OverdrawIsThePixelsDrawnOverTheWindowsPixels) {
     addQuad(list, translucent, {50, 50, 150, 150});  // a quarter of it in the window
     submit(list);
     EXPECT_DOUBLE_EQ(result.overdraw, 1.75);
+}
+
+namespace {
+
+// A picture of 10 by 10 texels, visible only in `box` (alpha 0 elsewhere).
+Texture* pictureVisibleIn(const TexelBox& box) {
+    std::vector<uint8_t> px(10 * 10 * 4, 90);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const bool in = x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1;
+            px[size_t(y * 10 + x) * 4 + 3] = in ? 200 : 0;
+        }
+    Texture* t = Texture::createFromPixels(10, 10, px);
+    t->retain();
+    return t;
+}
+
+// A sprite's quad: corner i at `xy[i]` with texture corner uv[i].
+void addSpriteQuad(DrawList& list, const Texture* t, const float xy[4][2], BlendMode blend, uint8_t alpha = 255) {
+    static const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i].x = xy[i][0];
+        v[i].y = xy[i][1];
+        v[i].u = uv[i][0];
+        v[i].v = uv[i][1];
+        v[i].a = alpha;
+    }
+    list.drawPicture(t, v, blend);
+}
+
+}  // namespace
+
+TEST(PixelFacts, ThePicturesVisibleBoxAndOpacityAreWorkedOutFromItsAlpha) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> alpha;  // 3 by 2
+        TexelBox visible;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"all opaque", {255, 255, 255, 255, 255, 255}, {0, 0, 3, 2}, true},
+        {"all transparent", {0, 0, 0, 0, 0, 0}, {}, false},
+        {"one faint texel", {0, 0, 0, 0, 1, 0}, {1, 1, 2, 2}, false},
+        {"two corners", {7, 0, 0, 0, 0, 9}, {0, 0, 3, 2}, false},
+        {"the right column", {0, 0, 5, 0, 0, 5}, {2, 0, 3, 2}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> rgba(6 * 4, 50);
+        for (size_t i = 0; i < 6; ++i) rgba[i * 4 + 3] = c.alpha[i];
+        const PixelFacts facts = describePixels(rgba, 3, 2);
+        EXPECT_TRUE(facts.visible == c.visible) << c.name;
+        EXPECT_EQ(facts.opaque, c.opaque) << c.name;
+    }
+    EXPECT_TRUE(describePixels(std::vector<uint8_t>(8, 255), 3, 2).visible.empty()) << "pixels of the wrong size";
+}
+
+TEST_F(DrawListTest, APictureIsCutToItsVisibleTexelsOnlyWhereThatDrawsTheSamePixels) {
+    // Visible texels x 2..6, y 3..8 of 10 by 10.
+    Texture* sparse = pictureVisibleIn({2, 3, 7, 9});
+    struct Case {
+        const char* name;
+        float xy[4][2];
+        BlendMode blend;
+        uint8_t alpha;
+        float drawn[4];  // x0 y0 x1 y1 of what reaches the renderer
+    };
+    const Case cases[] = {
+        {"one texel a pixel", {{20, 30}, {30, 30}, {30, 40}, {20, 40}}, BlendMode::Alpha, 255, {22, 33, 27, 39}},
+        {"faded", {{20, 30}, {30, 30}, {30, 40}, {20, 40}}, BlendMode::Alpha, 100, {22, 33, 27, 39}},
+        {"additive", {{20, 30}, {30, 30}, {30, 40}, {20, 40}}, BlendMode::Additive, 255, {22, 33, 27, 39}},
+        {"mirrored", {{30, 30}, {20, 30}, {20, 40}, {30, 40}}, BlendMode::Alpha, 255, {20, 30, 30, 40}},
+        {"upside down", {{20, 40}, {30, 40}, {30, 30}, {20, 30}}, BlendMode::Alpha, 255, {20, 30, 30, 40}},
+        {"turned a quarter", {{40, 20}, {40, 30}, {30, 30}, {30, 20}}, BlendMode::Alpha, 255, {30, 20, 40, 30}},
+        {"off whole pixels", {{20.5f, 30}, {30.5f, 30}, {30.5f, 40}, {20.5f, 40}}, BlendMode::Alpha, 255,
+         {20.5f, 30, 30.5f, 40}},
+        {"stretched", {{20, 30}, {40, 30}, {40, 50}, {20, 50}}, BlendMode::Alpha, 255, {20, 30, 40, 50}},
+    };
+    for (const Case& c : cases) {
+        DrawList list;
+        list.begin(&renderer);
+        addSpriteQuad(list, sparse, c.xy, c.blend, c.alpha);
+        const auto calls = submit(list);
+        ASSERT_EQ(calls.size(), 1u) << c.name;
+        const std::vector<Vertex>& v = calls[0].vertices;
+        float box[4] = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (const Vertex& p : v) {
+            box[0] = std::min(box[0], p.x);
+            box[1] = std::min(box[1], p.y);
+            box[2] = std::max(box[2], p.x);
+            box[3] = std::max(box[3], p.y);
+        }
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(box[i], c.drawn[i]) << c.name << ", edge " << i;
+        // Every corner shows the texel that the whole picture's quad shows
+        // at that pixel.
+        for (const Vertex& p : v) {
+            const float x = c.xy[0][0] + p.u * (c.xy[1][0] - c.xy[0][0]) + p.v * (c.xy[3][0] - c.xy[0][0]);
+            const float y = c.xy[0][1] + p.u * (c.xy[1][1] - c.xy[0][1]) + p.v * (c.xy[3][1] - c.xy[0][1]);
+            EXPECT_NEAR(x, p.x, 1e-4) << c.name;
+            EXPECT_NEAR(y, p.y, 1e-4) << c.name;
+        }
+        EXPECT_DOUBLE_EQ(result.overdraw, (c.drawn[2] - c.drawn[0]) * (c.drawn[3] - c.drawn[1]) / 10000.0) << c.name;
+    }
+    sparse->release();
+}
+
+TEST_F(DrawListTest, APictureWithNothingVisibleIsNotDrawn) {
+    Texture* empty = pictureVisibleIn({0, 0, 0, 0});
+    const float xy[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    DrawList list;
+    list.begin(&renderer);
+    addSpriteQuad(list, empty, xy, BlendMode::Alpha);
+    EXPECT_TRUE(submit(list).empty());
+    EXPECT_TRUE(submit(list, false).size() == 1u) << "drawn as asked without culling";
+    empty->release();
 }

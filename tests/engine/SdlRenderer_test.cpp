@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "core/DrawList.h"
 #include "core/Texture.h"
 
 using namespace eng;
@@ -75,6 +76,56 @@ TEST_F(SdlRendererTest, ALargeTurnedPictureOfAWideTextureIsDrawnFromTheRightTexe
         EXPECT_EQ(rgb[2], 0);
     }
     texture->rendererTexture.reset();  // before the renderer goes
+}
+
+// A picture cut down to its visible texels draws the very pixels the whole
+// picture draws, whatever texel the cut falls on: SDL's software renderer
+// reads texture coordinates back by truncation.
+TEST_F(SdlRendererTest, APictureCutToItsVisibleTexelsDrawsTheSamePixels) {
+    const int w = 251, h = 167;  // sizes whose texel fractions do not come out even
+    // Visible from texel `margin` to `margin * 2` short of the far edges.
+    auto picture = [&](int margin) {
+        std::vector<uint8_t> rgba(size_t(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+                const bool in = x >= margin && x < w - 2 * margin && y >= margin && y < h - 2 * margin;
+                p[0] = uint8_t(x * 7 + y);
+                p[1] = uint8_t(y * 5);
+                p[2] = uint8_t(x ^ y);
+                p[3] = in ? uint8_t(60 + (x + y) % 190) : 0;
+            }
+        return rgba;
+    };
+    // The renderer drops a picture's pixels once uploaded: each draw gets
+    // its own texture.
+    auto drawn = [&](int margin, const float xy[4][2], bool cut) {
+        std::unique_ptr<SdlRenderer> renderer(SdlRenderer::createOffscreen(300, 200));
+        renderer->setUploadBudget(-1);
+        Texture* texture = Texture::createFromPixels(w, h, picture(margin));
+        static const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        Vertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = {xy[i][0], xy[i][1], 255, 255, 255, 255, uv[i][0], uv[i][1]};
+        DrawList list;
+        list.begin(renderer.get());
+        renderer->beginFrame();
+        list.drawPicture(texture, v, BlendMode::Alpha);
+        const DrawList::Result result = list.submit(cut);
+        renderer->endFrame();
+        EXPECT_EQ(result.drawn, 1);
+        SDL_Surface* s = renderer->surface();
+        std::vector<uint8_t> out(size_t(s->pitch) * s->h);
+        std::memcpy(out.data(), s->pixels, out.size());
+        texture->rendererTexture.reset();
+        return std::make_pair(out, result.overdraw);
+    };
+    const float upright[4][2] = {{20, 10}, {20 + w, 10}, {20 + w, 10 + h}, {20, 10 + h}};
+    for (int margin = 1; 3 * margin < h; ++margin) {
+        SCOPED_TRACE(margin);
+        const auto cut = drawn(margin, upright, true), whole = drawn(margin, upright, false);
+        EXPECT_TRUE(cut.first == whole.first);
+        EXPECT_LT(cut.second, whole.second) << "fewer pixels drawn";
+    }
 }
 
 }  // namespace
