@@ -75,13 +75,14 @@ float coordinateOf(int texel, int size) {
 // changes nothing. False when
 // nothing of it can show.
 bool DrawList::trimToVisible(Command& c) {
-    if (!c.picture || !c.texture || !c.texture->isReady()) return true;
+    if (!c.picture || !c.texture || !c.texture->isReady() || c.vertexCount != 4) return true;
     if (c.blend != BlendMode::Alpha && c.blend != BlendMode::Additive) return true;
     const int w = c.texture->pixelsWide(), h = c.texture->pixelsHigh();
-    const TexelBox& visible = c.texture->visibleTexels();
-    if (visible.empty()) return false;
-    if (visible == TexelBox{0, 0, w, h}) return true;
-    Vertex* v = &vertices_[size_t(c.firstVertex)];
+    const std::vector<TexelBox>& parts = c.texture->visibleParts();
+    if (parts.empty()) return false;
+    if (parts.size() == 1 && parts[0] == TexelBox{0, 0, w, h}) return true;
+    Vertex v[4];
+    std::copy_n(&vertices_[size_t(c.firstVertex)], 4, v);
     if (!upright(v)) return true;
 
     // Corners in texels, each on the picture's edge or a whole texel.
@@ -93,42 +94,49 @@ bool DrawList::trimToVisible(Command& c) {
     }
     const float s0 = std::min({s[0], s[1], s[2], s[3]}), s1 = std::max({s[0], s[1], s[2], s[3]});
     const float t0 = std::min({t[0], t[1], t[2], t[3]}), t1 = std::max({t[0], t[1], t[2], t[3]});
-    if (s0 == s1 || t0 == t1) return true;
-    int a = -1, b = -1, d = -1;
-    for (int i = 0; i < 4; ++i) {
-        if (s[i] == s0 && t[i] == t0) a = i;
-        if (s[i] == s1 && t[i] == t0) b = i;
-        if (s[i] == s0 && t[i] == t1) d = i;
-    }
-    if (a < 0 || b < 0 || d < 0) return true;
     // One texel to a pixel, neither turned nor mirrored: SDL's software
     // renderer resamples mirrored copies, so only a straight copy of a part
     // is the same as the part of a straight copy.
-    const Vec2 ps{(v[b].x - v[a].x) / (s1 - s0), (v[b].y - v[a].y) / (s1 - s0)};
-    const Vec2 pt{(v[d].x - v[a].x) / (t1 - t0), (v[d].y - v[a].y) / (t1 - t0)};
-    if (ps.x != 1 || ps.y != 0 || pt.x != 0 || pt.y != 1) return true;
-    const Vec2 origin{v[a].x, v[a].y};
-    auto at = [&](float si, float ti) {
-        return Vec2{origin.x + (si - s0) * ps.x + (ti - t0) * pt.x, origin.y + (si - s0) * ps.y + (ti - t0) * pt.y};
-    };
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 p = at(s[i], t[i]);
-        if (p.x != v[i].x || p.y != v[i].y) return true;
-    }
+    const int a = int(std::min_element(v, v + 4, [](const Vertex& p, const Vertex& q) {
+                          return p.x + p.y < q.x + q.y;
+                      }) - v);
+    const Vec2 origin{v[a].x - s0, v[a].y - t0};  // where texel (0, 0) lands
+    for (int i = 0; i < 4; ++i)
+        if (v[i].x != origin.x + s[i] || v[i].y != origin.y + t[i]) return true;
+    if (s0 == s1 || t0 == t1) return true;
 
-    const float ks0 = std::max(s0, float(visible.x0)), ks1 = std::min(s1, float(visible.x1));
-    const float kt0 = std::max(t0, float(visible.y0)), kt1 = std::min(t1, float(visible.y1));
-    if (ks0 >= ks1 || kt0 >= kt1) return false;
-    const float u0 = coordinateOf(int(ks0), w), u1 = coordinateOf(int(ks1), w);
-    const float v0 = coordinateOf(int(kt0), h), v1 = coordinateOf(int(kt1), h);
-    for (int i = 0; i < 4; ++i) {
-        const float si = std::clamp(s[i], ks0, ks1), ti = std::clamp(t[i], kt0, kt1);
-        const Vec2 p = at(si, ti);
-        v[i].x = p.x;
-        v[i].y = p.y;
-        v[i].u = si == ks0 ? u0 : u1;
-        v[i].v = ti == kt0 ? v0 : v1;
+    // The parts within the quad's texels, each a quad with the corners in
+    // the order of the whole.
+    std::vector<Vertex> out;
+    for (const TexelBox& part : parts) {
+        const float ks0 = std::max(s0, float(part.x0)), ks1 = std::min(s1, float(part.x1));
+        const float kt0 = std::max(t0, float(part.y0)), kt1 = std::min(t1, float(part.y1));
+        if (ks0 >= ks1 || kt0 >= kt1) continue;
+        const float u0 = coordinateOf(int(ks0), w), u1 = coordinateOf(int(ks1), w);
+        const float v0 = coordinateOf(int(kt0), h), v1 = coordinateOf(int(kt1), h);
+        for (int i = 0; i < 4; ++i) {
+            Vertex p = v[i];
+            const bool low_s = s[i] == s0, low_t = t[i] == t0;
+            p.x = origin.x + (low_s ? ks0 : ks1);
+            p.y = origin.y + (low_t ? kt0 : kt1);
+            p.u = low_s ? u0 : u1;
+            p.v = low_t ? v0 : v1;
+            out.push_back(p);
+        }
     }
+    if (out.empty()) return false;
+    if (out.size() == 4) {
+        std::copy_n(out.begin(), 4, &vertices_[size_t(c.firstVertex)]);
+        return true;
+    }
+    // A picture in several parts is one draw of several quads.
+    c.firstVertex = int(vertices_.size());
+    c.vertexCount = int(out.size());
+    c.firstIndex = int(indices_.size());
+    c.indexCount = c.vertexCount / 4 * 6;
+    vertices_.insert(vertices_.end(), out.begin(), out.end());
+    for (int q = 0; q < c.vertexCount; q += 4)
+        indices_.insert(indices_.end(), {q, q + 1, q + 2, q, q + 2, q + 3});
     return true;
 }
 

@@ -43,7 +43,10 @@ struct TexelBox {
 // they are decoded.
 struct PixelFacts {
     bool opaque = false;  // every alpha 255
-    TexelBox visible;     // where the alpha is not 0
+    // Boxes one below the other, in rows from the top, holding every texel
+    // whose alpha is not 0: the whole picture when every texel is, none
+    // when no texel is. A figure's silhouette takes a few.
+    std::vector<TexelBox> visible;
 };
 PixelFacts describePixels(const std::vector<uint8_t>& rgba, int width, int height);
 
@@ -71,10 +74,10 @@ public:
     // Every pixel fully opaque (known once ready): drawn over anything, it
     // hides it entirely.
     bool isOpaque() const { return opaque_; }
-    // The smallest box of texels holding every texel that is not fully
-    // transparent (known once ready; empty when every texel is). Drawn with
-    // source-over or additive blending, the texels outside it change nothing.
-    const TexelBox& visibleTexels() const { return visible_; }
+    // Where its texels are not fully transparent (known once ready; see
+    // PixelFacts). Drawn with source-over or additive blending, the texels
+    // outside these boxes change nothing.
+    const std::vector<TexelBox>& visibleParts() const { return visible_; }
 
     // Made in code from RGBA pixels (the built-in particle texture, say).
     static Texture* createFromPixels(int width, int height, std::vector<uint8_t> rgba,
@@ -96,7 +99,7 @@ private:
     float contentScale_ = 1;
     std::vector<uint8_t> pixels_;
     bool opaque_ = false;
-    TexelBox visible_;
+    std::vector<TexelBox> visible_;
     std::atomic<State> state_{State::Pending};
 };
 

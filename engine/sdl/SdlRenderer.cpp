@@ -63,8 +63,7 @@ struct SoftwareTriangles {
     }
 };
 
-bool isAxisAlignedQuad(const Vertex* v, int vertexCount) {
-    if (vertexCount != 4) return false;
+bool isAxisAlignedQuad(const Vertex* v) {
     auto twoValues = [&](auto coordinate) {
         const float first = coordinate(v[0]);
         float other = first;
@@ -79,6 +78,21 @@ bool isAxisAlignedQuad(const Vertex* v, int vertexCount) {
     return twoValues([](const Vertex& p) { return p.x; }) && twoValues([](const Vertex& p) { return p.y; });
 }
 
+// Quads (corners in order, indices 0 1 2, 0 2 3 each) that are all
+// axis-aligned, such as a picture drawn in parts: SDL blits each.
+bool areAxisAlignedQuads(const Vertex* v, int vertexCount, const int* indices, int indexCount) {
+    if (vertexCount % 4 != 0 || vertexCount == 0) return false;
+    if (vertexCount == 4) return isAxisAlignedQuad(v);
+    if (!indices || indexCount != vertexCount / 4 * 6) return false;
+    for (int q = 0; q < vertexCount / 4; ++q) {
+        const int* i = indices + q * 6;
+        const int b = q * 4;
+        if (i[0] != b || i[1] != b + 1 || i[2] != b + 2 || i[3] != b || i[4] != b + 2 || i[5] != b + 3) return false;
+        if (!isAxisAlignedQuad(v + b)) return false;
+    }
+    return true;
+}
+
 // Draws through SDL, cutting what SDL's software triangles would get wrong.
 void renderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, int texelSide, float width, float height,
                     const Vertex* vertices, int vertexCount, const int* indices, int indexCount) {
@@ -89,7 +103,7 @@ void renderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, int texelSide,
     };
     SDL_RendererInfo info{};
     if (!texture || SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE) ||
-        isAxisAlignedQuad(vertices, vertexCount))
+        areAxisAlignedQuads(vertices, vertexCount, indices, indexCount))
         return draw(vertices, vertexCount, indices, indexCount);
     float scaleX = 1, scaleY = 1;
     SDL_RenderGetScale(renderer, &scaleX, &scaleY);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/DrawList.h"
@@ -258,15 +259,15 @@ TEST(PixelFacts, ThePicturesVisibleBoxAndOpacityAreWorkedOutFromItsAlpha) {
     struct Case {
         const char* name;
         std::vector<uint8_t> alpha;  // 3 by 2
-        TexelBox visible;
+        std::vector<TexelBox> visible;
         bool opaque;
     };
     const Case cases[] = {
-        {"all opaque", {255, 255, 255, 255, 255, 255}, {0, 0, 3, 2}, true},
+        {"all opaque", {255, 255, 255, 255, 255, 255}, {{0, 0, 3, 2}}, true},
         {"all transparent", {0, 0, 0, 0, 0, 0}, {}, false},
-        {"one faint texel", {0, 0, 0, 0, 1, 0}, {1, 1, 2, 2}, false},
-        {"two corners", {7, 0, 0, 0, 0, 9}, {0, 0, 3, 2}, false},
-        {"the right column", {0, 0, 5, 0, 0, 5}, {2, 0, 3, 2}, false},
+        {"one faint texel", {0, 0, 0, 0, 1, 0}, {{1, 1, 2, 2}}, false},
+        {"two corners", {7, 0, 0, 0, 0, 9}, {{0, 0, 3, 2}}, false},
+        {"the right column", {0, 0, 5, 0, 0, 5}, {{2, 0, 3, 2}}, false},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> rgba(6 * 4, 50);
@@ -276,6 +277,61 @@ TEST(PixelFacts, ThePicturesVisibleBoxAndOpacityAreWorkedOutFromItsAlpha) {
         EXPECT_EQ(facts.opaque, c.opaque) << c.name;
     }
     EXPECT_TRUE(describePixels(std::vector<uint8_t>(8, 255), 3, 2).visible.empty()) << "pixels of the wrong size";
+}
+
+// A tall picture is described in bands, each the box of its own rows, so
+// that a figure's silhouette wastes little; bands that would waste little
+// as one box are one.
+TEST(PixelFacts, ATallPictureIsDescribedInBandsThatFollowItsShape) {
+    const int w = 40, h = 128;
+    // Visible texels of each row: [from, to).
+    auto facts = [&](auto span) {
+        std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
+        for (int y = 0; y < h; ++y) {
+            const auto [from, to] = span(y);
+            for (int x = from; x < to; ++x) rgba[(size_t(y) * w + x) * 4 + 3] = 255;
+        }
+        return describePixels(rgba, w, h).visible;
+    };
+    using Span = std::pair<int, int>;
+    // A narrow head over wide shoulders: two boxes.
+    EXPECT_TRUE(facts([](int y) { return y < 64 ? Span{15, 25} : Span{0, 40}; }) ==
+                (std::vector<TexelBox>{{15, 0, 25, 64}, {0, 64, 40, 128}}));
+    // A rectangle with ragged edges: one box.
+    EXPECT_TRUE(facts([](int y) { return Span{2 + y % 2, 38 - y % 3}; }) ==
+                (std::vector<TexelBox>{{2, 0, 38, 128}}));
+    // Two small marks far apart: two boxes, nothing between them.
+    EXPECT_TRUE(facts([](int y) { return y < 4 ? Span{0, 8} : y >= 120 ? Span{30, 40} : Span{0, 0}; }) ==
+                (std::vector<TexelBox>{{0, 0, 8, 4}, {30, 120, 40, 128}}));
+}
+
+TEST_F(DrawListTest, APictureInSeveralPartsIsOneDrawOfAQuadForEachPart) {
+    // 10 by 10 would be one band: a picture of 4 by 64 with its top and
+    // bottom quarters visible in different columns.
+    std::vector<uint8_t> px(4 * 64 * 4, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 4; ++x)
+            if ((y < 16 && x == 0) || (y >= 48 && x == 3)) px[size_t(y * 4 + x) * 4 + 3] = 255;
+    Texture* two = Texture::createFromPixels(4, 64, px);
+    two->retain();
+    ASSERT_EQ(two->visibleParts().size(), 2u);
+    const float xy[4][2] = {{10, 20}, {14, 20}, {14, 84}, {10, 84}};
+    DrawList list;
+    list.begin(&renderer);
+    addSpriteQuad(list, two, xy, BlendMode::Alpha);
+    const auto calls = submit(list);
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].vertices.size(), 8u);
+    EXPECT_EQ(calls[0].vertices[0].x, 10);
+    EXPECT_EQ(calls[0].vertices[0].y, 20);
+    EXPECT_EQ(calls[0].vertices[2].x, 11);
+    EXPECT_EQ(calls[0].vertices[2].y, 36);
+    EXPECT_EQ(calls[0].vertices[4].x, 13);
+    EXPECT_EQ(calls[0].vertices[4].y, 68);
+    EXPECT_EQ(calls[0].vertices[6].x, 14);
+    EXPECT_EQ(calls[0].vertices[6].y, 84);
+    EXPECT_DOUBLE_EQ(result.overdraw, 32 / 10000.0);
+    two->release();
 }
 
 TEST_F(DrawListTest, APictureIsCutToItsVisibleTexelsOnlyWhereThatDrawsTheSamePixels) {

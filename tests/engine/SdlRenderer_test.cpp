@@ -82,14 +82,20 @@ TEST_F(SdlRendererTest, ALargeTurnedPictureOfAWideTextureIsDrawnFromTheRightTexe
 // picture draws, whatever texel the cut falls on: SDL's software renderer
 // reads texture coordinates back by truncation.
 TEST_F(SdlRendererTest, APictureCutToItsVisibleTexelsDrawsTheSamePixels) {
-    const int w = 251, h = 167;  // sizes whose texel fractions do not come out even
-    // Visible from texel `margin` to `margin * 2` short of the far edges.
+    int w = 0, h = 0;
+    // Visible from texel `margin` to `margin * 2` short of the far edges,
+    // in a box or in an ellipse (drawn in several parts).
+    bool ellipse = false;
     auto picture = [&](int margin) {
         std::vector<uint8_t> rgba(size_t(w) * h * 4);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
-                const bool in = x >= margin && x < w - 2 * margin && y >= margin && y < h - 2 * margin;
+                const float cx = (margin + w - 2 * margin) / 2.0f, cy = (margin + h - 2 * margin) / 2.0f;
+                const float rx = (w - 3 * margin) / 2.0f, ry = (h - 3 * margin) / 2.0f;
+                const float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+                const bool in = ellipse ? dx * dx + dy * dy <= 1
+                                        : x >= margin && x < w - 2 * margin && y >= margin && y < h - 2 * margin;
                 p[0] = uint8_t(x * 7 + y);
                 p[1] = uint8_t(y * 5);
                 p[2] = uint8_t(x ^ y);
@@ -100,7 +106,7 @@ TEST_F(SdlRendererTest, APictureCutToItsVisibleTexelsDrawsTheSamePixels) {
     // The renderer drops a picture's pixels once uploaded: each draw gets
     // its own texture.
     auto drawn = [&](int margin, const float xy[4][2], bool cut) {
-        std::unique_ptr<SdlRenderer> renderer(SdlRenderer::createOffscreen(300, 200));
+        std::unique_ptr<SdlRenderer> renderer(SdlRenderer::createOffscreen(w + 40, h + 20));
         renderer->setUploadBudget(-1);
         Texture* texture = Texture::createFromPixels(w, h, picture(margin));
         static const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -119,12 +125,29 @@ TEST_F(SdlRendererTest, APictureCutToItsVisibleTexelsDrawsTheSamePixels) {
         texture->rendererTexture.reset();
         return std::make_pair(out, result.overdraw);
     };
-    const float upright[4][2] = {{20, 10}, {20 + w, 10}, {20 + w, 10 + h}, {20, 10 + h}};
-    for (int margin = 1; 3 * margin < h; ++margin) {
-        SCOPED_TRACE(margin);
-        const auto cut = drawn(margin, upright, true), whole = drawn(margin, upright, false);
-        EXPECT_TRUE(cut.first == whole.first);
-        EXPECT_LT(cut.second, whole.second) << "fewer pixels drawn";
+    struct Size {
+        int w, h;
+        std::vector<int> margins;
+    };
+    std::vector<int> every;
+    for (int margin = 1; 3 * margin < 167; ++margin) every.push_back(margin);
+    // Sizes whose texel fractions do not come out even; the large one is a
+    // double-pack picture, whose parts SDL's software triangles could not
+    // draw without cutting them.
+    const Size sizes[] = {{251, 167, every}, {1201, 1601, {1, 7, 160}}};
+    for (const Size& size : sizes) {
+        w = size.w;
+        h = size.h;
+        const float upright[4][2] = {{20, 10}, {20.0f + w, 10}, {20.0f + w, 10.0f + h}, {20, 10.0f + h}};
+        for (bool shape : {false, true}) {
+            ellipse = shape;
+            for (int margin : size.margins) {
+                SCOPED_TRACE(margin);
+                const auto cut = drawn(margin, upright, true), whole = drawn(margin, upright, false);
+                EXPECT_TRUE(cut.first == whole.first) << w << "x" << h << (ellipse ? " ellipse" : " box");
+                EXPECT_LT(cut.second, whole.second) << "fewer pixels drawn";
+            }
+        }
     }
 }
 
