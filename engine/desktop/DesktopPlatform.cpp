@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "core/Application.h"
@@ -44,7 +45,30 @@ public:
     }
 };
 
-View* makeWindow(const std::string& title) {
+// The view is made while the game launches; its window is opened once the
+// launch is done, so the title's pictures decode while SDL starts video.
+View* makeView(const std::string& title) {
+    auto* view = new DesktopView(title);
+    view->autorelease();
+    return view;
+}
+
+// SDL opens X's input method in the user's locale, and for a UTF-8 locale
+// Xlib reads its whole compose table (about 10 ms here). The game takes no
+// typed text, so video starts in the C locale; the environment is restored
+// at once, so what the game opens later (a browser) gets the user's.
+bool startVideo(std::string* error) {
+    const char* given = std::getenv("LC_ALL");
+    const std::string saved = given ? given : "";
+    setenv("LC_ALL", "C", 1);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (given) setenv("LC_ALL", saved.c_str(), 1);
+    else unsetenv("LC_ALL");
+    if (!started && error) *error = std::string("cannot start SDL: ") + SDL_GetError();
+    return started;
+}
+
+bool openWindow(const std::string& title) {
     const int w = int(g_options.size.width), h = int(g_options.size.height);
     // Larger than the display: shown scaled down, touches mapped back.
     float scale = 1;
@@ -60,14 +84,11 @@ View* makeWindow(const std::string& title) {
         g_sdlRenderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
         if (!g_sdlRenderer) g_sdlRenderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (g_sdlRenderer) {
-        SDL_RenderSetLogicalSize(g_sdlRenderer, w, h);
-        g_renderer = std::make_unique<SdlRenderer>(g_sdlRenderer);
-        SceneManager::getInstance()->setRenderer(g_renderer.get());
-    }
-    auto* view = new DesktopView(title);
-    view->autorelease();
-    return view;
+    if (!g_sdlRenderer) return false;
+    SDL_RenderSetLogicalSize(g_sdlRenderer, w, h);
+    g_renderer = std::make_unique<SdlRenderer>(g_sdlRenderer);
+    SceneManager::getInstance()->setRenderer(g_renderer.get());
+    return true;
 }
 
 // The stand-in's banner: a thin strip along the bottom while it is shown.
@@ -107,20 +128,22 @@ DesktopPlatform::~DesktopPlatform() {
 bool DesktopPlatform::start(std::string* error) {
     // A software window presented through GL costs more than it saves here.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (SDL_Init(0) != 0) {
         if (error) *error = std::string("cannot start SDL: ") + SDL_GetError();
         return false;
     }
     setUpSharedServices(options_, std::make_unique<MixerSoundDevice>());
     installBuildActivityStandIn(/*opensLinks=*/true);
-    View::setFactory(makeWindow);
+    View::setFactory(makeView);
     SceneManager::getInstance()->setOverlay(drawBanner);
     return true;
 }
 
 bool DesktopPlatform::launch(NativeEntryPoint entry, std::string* error) {
     if (!launchApplication(entry, options_, error)) return false;
-    if (!g_renderer) {
+    if (!startVideo(error)) return false;
+    View* view = SceneManager::getInstance()->getView();
+    if (!view || !openWindow(view->title())) {
         if (error) *error = "no window could be opened";
         return false;
     }
@@ -136,7 +159,14 @@ bool DesktopPlatform::runOneFrame() {
 int DesktopPlatform::run() {
     SceneManager* m = SceneManager::getInstance();
     double next = SdlFrameDriver::seconds();
-    bool completeSeen = false;
+    // Until the first frame shows every picture in view, pictures are
+    // uploaded as soon as they are decoded and the next frame follows at
+    // once: nothing of the title is on screen yet to keep smooth. A picture
+    // the renderer never takes ends that after a second.
+    const double startUntil = next + 1.0;
+    const double uploadBudget = g_renderer->uploadBudget();
+    g_renderer->setUploadBudget(-1);
+    bool starting = true, completeSeen = false;
     while (runOneFrame()) {
         if (options_.stats && !completeSeen && m->lastFrameComplete()) {
             // For measuring start-up: the monotonic clock, comparable across processes.
@@ -146,6 +176,15 @@ int DesktopPlatform::run() {
             std::printf("first complete frame: frame %ld at monotonic %.6f s\n", SceneManager::frameNumber(),
                         double(now.tv_sec) + now.tv_nsec / 1e9);
             std::fflush(stdout);
+        }
+        if (starting && (m->lastFrameComplete() || SdlFrameDriver::seconds() > startUntil)) {
+            starting = false;
+            g_renderer->setUploadBudget(uploadBudget);
+        }
+        if (starting) {
+            SDL_Delay(1);
+            next = SdlFrameDriver::seconds();
+            continue;
         }
         next += std::max(0.001, m->getAnimationInterval());
         const double wait = next - SdlFrameDriver::seconds();

@@ -41,6 +41,7 @@ public:
 
     // Seconds of texture upload allowed per frame (negative: no limit).
     void setUploadBudget(double seconds) { uploadBudget_ = seconds; }
+    double uploadBudget() const { return uploadBudget_; }
     SDL_Renderer* sdl() const { return renderer_; }
     // The offscreen surface (null for a window).
     SDL_Surface* surface() const { return surface_; }
