@@ -1,6 +1,7 @@
 #include "CheckingSoundDevice.h"
 
 #include "core/Log.h"
+#include "sdl/MixerLibrary.h"
 
 namespace eng {
 
@@ -22,11 +23,11 @@ bool CheckingSoundDevice::check(const std::string& path, const std::string& file
     } else if (music) {
         Mix_Music* m = detail::loadMusic(path, file);
         ok = m != nullptr;
-        if (m) Mix_FreeMusic(m);
+        if (m) mix().FreeMusic(m);
     } else {
         Mix_Chunk* c = detail::loadEffect(path, file);
         ok = c != nullptr;
-        if (c) Mix_FreeChunk(c);
+        if (c) mix().FreeChunk(c);
     }
     (ok ? sound : broken_).insert(path);
     return ok;

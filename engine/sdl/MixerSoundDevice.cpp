@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/Log.h"
+#include "sdl/MixerLibrary.h"
 
 namespace eng {
 
@@ -170,7 +171,8 @@ bool soundDeviceLeftToExit() { return g_leaveToExit; }
 
 namespace detail {
 
-MixerSession::MixerSession(const char* preferredDriver) {
+MixerSession::MixerSession(const char* preferredDriver, bool logs) {
+    if (!mixerLibrary(&error_)) return;
     const bool setHint = preferredDriver && !SDL_WasInit(SDL_INIT_AUDIO);
     if (setHint) SDL_SetHint(SDL_HINT_AUDIODRIVER, preferredDriver);  // SDL_AUDIODRIVER still wins
     const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -182,16 +184,16 @@ MixerSession::MixerSession(const char* preferredDriver) {
     audioSubsystem_ = true;
 
     static bool mp3Warned = false;
-    if (!(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) && !mp3Warned) {
+    if (!(mix().Init(MIX_INIT_MP3) & MIX_INIT_MP3) && logs && !mp3Warned) {
         mp3Warned = true;
         systemLog("engine", "MP3 sounds cannot be decoded: %s", Mix_GetError());
     }
     // Joining an open mixer with another format would close it for everyone.
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    const int failed = Mix_QuerySpec(&frequency, &format, &channels)
-                           ? Mix_OpenAudio(frequency, format, channels, 1024)
-                           : Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024);
+    const int failed = mix().QuerySpec(&frequency, &format, &channels)
+                           ? mix().OpenAudio(frequency, format, channels, 1024)
+                           : mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024);
     if (failed) {
         error_ = Mix_GetError();
         return;
@@ -206,12 +208,12 @@ MixerSession::~MixerSession() {
     if (g_leaveToExit) {
         // Silence now; the process's exit closes the device without waiting.
         if (open_) {
-            Mix_HaltChannel(-1);
-            Mix_HaltMusic();
+            mix().HaltChannel(-1);
+            mix().HaltMusic();
         }
         return;
     }
-    if (open_) Mix_CloseAudio();
+    if (open_) mix().CloseAudio();
     if (audioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -260,7 +262,7 @@ bool checkSoundFile(const std::string& path, const std::string& file, bool damag
 
 Mix_Chunk* loadEffect(const std::string& path, const std::string& file) {
     if (!checkSoundFile(path, file)) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    Mix_Chunk* chunk = mix().LoadWAV(path.c_str());
     if (!chunk) reportFileProblemOnce(file, mixError("sound cannot be decoded"));
     else reportSoundDamage(path, file);
     return chunk;
@@ -268,7 +270,7 @@ Mix_Chunk* loadEffect(const std::string& path, const std::string& file) {
 
 Mix_Music* loadMusic(const std::string& path, const std::string& file) {
     if (!checkSoundFile(path, file)) return nullptr;
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    Mix_Music* music = mix().LoadMUS(path.c_str());
     if (!music) reportFileProblemOnce(file, mixError("sound cannot be decoded"));
     else reportSoundDamage(path, file);
     return music;
@@ -287,15 +289,15 @@ MixerSoundDevice::MixerSoundDevice() {
         systemLog("engine", "no sound device (%s): the game is silent", mixer_.error().c_str());
         return;
     }
-    const int channels = std::max(Mix_AllocateChannels(-1), kFirstChannels);
-    Mix_AllocateChannels(channels);
+    const int channels = std::max(mix().AllocateChannels(-1), kFirstChannels);
+    mix().AllocateChannels(channels);
     gains_.assign(size_t(channels), 1.0f);
 }
 
 MixerSoundDevice::~MixerSoundDevice() {
     if (!isOpen()) return;
-    Mix_HaltChannel(-1);
-    for (auto& [path, chunk] : effects_) Mix_FreeChunk(chunk);
+    mix().HaltChannel(-1);
+    for (auto& [path, chunk] : effects_) mix().FreeChunk(chunk);
     freeMusic();
 }
 
@@ -324,8 +326,8 @@ void MixerSoundDevice::checkWithoutMixer(const std::string& path, const std::str
 }
 
 void MixerSoundDevice::freeMusic() {
-    Mix_HaltMusic();
-    for (auto& [path, music] : music_) Mix_FreeMusic(music);
+    mix().HaltMusic();
+    for (auto& [path, music] : music_) mix().FreeMusic(music);
     music_.clear();
 }
 
@@ -337,49 +339,49 @@ void MixerSoundDevice::playMusic(const std::string& path, const std::string& fil
     Mix_Music* m = music(path, file);
     if (!m) return;
     // Starts from the beginning, unpaused, even when it was playing.
-    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) {
+    if (mix().PlayMusic(m, loop ? -1 : 1) != 0) {
         reportFileProblemOnce(file, mixError("sound cannot be played"));
         return;
     }
     if (background_.active) {
-        Mix_PauseMusic();
+        mix().PauseMusic();
         background_.resumeMusic = true;
     }
 }
 
 void MixerSoundDevice::pauseMusic() {
     if (!isOpen()) return;
-    Mix_PauseMusic();
+    mix().PauseMusic();
     background_.resumeMusic = false;
 }
 
 void MixerSoundDevice::resumeMusic() {
     if (!isOpen()) return;
-    if (background_.active) background_.resumeMusic = Mix_PlayingMusic() != 0;
-    else Mix_ResumeMusic();
+    if (background_.active) background_.resumeMusic = mix().PlayingMusic() != 0;
+    else mix().ResumeMusic();
 }
 
 void MixerSoundDevice::stopMusic(bool releaseData) {
     if (!isOpen()) return;
-    Mix_HaltMusic();
+    mix().HaltMusic();
     background_.resumeMusic = false;
     if (releaseData) freeMusic();
 }
 
 void MixerSoundDevice::setMusicVolume(float volume) {
     if (!isOpen() || std::isnan(volume)) return;
-    Mix_VolumeMusic(mixVolume(std::clamp(volume, 0.0f, 1.0f)));
+    mix().VolumeMusic(mixVolume(std::clamp(volume, 0.0f, 1.0f)));
 }
 
 // A channel that is neither playing nor paused. Choosing it before playing
 // (rather than channel -1) lets its volume and pan be set while it is idle,
 // so no sample is mixed with the previous effect's settings.
 int MixerSoundDevice::freeChannel() {
-    const int count = Mix_AllocateChannels(-1);
+    const int count = mix().AllocateChannels(-1);
     for (int c = 0; c < count; ++c)
-        if (!Mix_Playing(c)) return c;
+        if (!mix().Playing(c)) return c;
     if (count >= kMaxChannels) return -1;
-    const int grown = Mix_AllocateChannels(std::min(kMaxChannels, std::max(kFirstChannels, count * 2)));
+    const int grown = mix().AllocateChannels(std::min(kMaxChannels, std::max(kFirstChannels, count * 2)));
     return grown > count ? count : -1;
 }
 
@@ -388,7 +390,7 @@ float& MixerSoundDevice::gain(int channel) {
     return gains_[size_t(channel)];
 }
 
-void MixerSoundDevice::applyVolume(int channel) { Mix_Volume(channel, mixVolume(effectsVolume_ * gain(channel))); }
+void MixerSoundDevice::applyVolume(int channel) { mix().Volume(channel, mixVolume(effectsVolume_ * gain(channel))); }
 
 unsigned MixerSoundDevice::playEffect(const std::string& path, const std::string& file, bool loop, float pitch,
                                       float pan, float gain) {
@@ -405,14 +407,14 @@ unsigned MixerSoundDevice::playEffect(const std::string& path, const std::string
     this->gain(channel) = clamped(gain, 0, 1, 1);
     applyVolume(channel);
     const float p = clamped(pan, -1, 1, 0);
-    Mix_SetPanning(channel, Uint8(std::lround(255 * std::min(1.0f, 1 - p))),
+    mix().SetPanning(channel, Uint8(std::lround(255 * std::min(1.0f, 1 - p))),
                    Uint8(std::lround(255 * std::min(1.0f, 1 + p))));
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-        Mix_UnregisterAllEffects(channel);
+    if (mix().PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        mix().UnregisterAllEffects(channel);
         return 0;
     }
     if (background_.active) {
-        Mix_Pause(channel);
+        mix().Pause(channel);
         background_.resumeChannels.push_back(channel);
     }
     return unsigned(channel) + 1;
@@ -420,31 +422,31 @@ unsigned MixerSoundDevice::playEffect(const std::string& path, const std::string
 
 void MixerSoundDevice::pauseAllEffects() {
     if (!isOpen()) return;
-    Mix_Pause(-1);
+    mix().Pause(-1);
     background_.resumeChannels.clear();
 }
 
 void MixerSoundDevice::resumeAllEffects() {
     if (!isOpen()) return;
     if (!background_.active) {
-        Mix_Resume(-1);
+        mix().Resume(-1);
         return;
     }
     background_.resumeChannels.clear();
-    for (int c = 0, count = Mix_AllocateChannels(-1); c < count; ++c)
-        if (Mix_Playing(c) && Mix_Paused(c)) background_.resumeChannels.push_back(c);
+    for (int c = 0, count = mix().AllocateChannels(-1); c < count; ++c)
+        if (mix().Playing(c) && mix().Paused(c)) background_.resumeChannels.push_back(c);
 }
 
 void MixerSoundDevice::stopAllEffects() {
     if (!isOpen()) return;
-    Mix_HaltChannel(-1);
+    mix().HaltChannel(-1);
     background_.resumeChannels.clear();
 }
 
 void MixerSoundDevice::setEffectsVolume(float volume) {
     if (!isOpen() || std::isnan(volume)) return;
     effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    for (int c = 0, count = Mix_AllocateChannels(-1); c < count; ++c) applyVolume(c);
+    for (int c = 0, count = mix().AllocateChannels(-1); c < count; ++c) applyVolume(c);
 }
 
 // Pausing music and channels one by one rather than the SDL device: SDL_mixer
@@ -454,18 +456,18 @@ void MixerSoundDevice::pauseDevice(bool paused) {
     if (!isOpen() || background_.active == paused) return;
     background_.active = paused;
     if (paused) {
-        background_.resumeMusic = Mix_PlayingMusic() && !Mix_PausedMusic();
-        if (background_.resumeMusic) Mix_PauseMusic();
+        background_.resumeMusic = mix().PlayingMusic() && !mix().PausedMusic();
+        if (background_.resumeMusic) mix().PauseMusic();
         background_.resumeChannels.clear();
-        for (int c = 0, count = Mix_AllocateChannels(-1); c < count; ++c) {
-            if (!Mix_Playing(c) || Mix_Paused(c)) continue;
-            Mix_Pause(c);
+        for (int c = 0, count = mix().AllocateChannels(-1); c < count; ++c) {
+            if (!mix().Playing(c) || mix().Paused(c)) continue;
+            mix().Pause(c);
             background_.resumeChannels.push_back(c);
         }
         return;
     }
-    if (background_.resumeMusic) Mix_ResumeMusic();
-    for (int c : background_.resumeChannels) Mix_Resume(c);
+    if (background_.resumeMusic) mix().ResumeMusic();
+    for (int c : background_.resumeChannels) mix().Resume(c);
     background_.resumeMusic = false;
     background_.resumeChannels.clear();
 }

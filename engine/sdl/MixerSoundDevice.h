@@ -11,9 +11,10 @@
 // Mix_SetPanning (centre plays both sides at full volume). An effect's
 // handle is its channel + 1.
 //
-// Opens SDL audio and the mixer itself if they are not open yet, and closes
-// what it opened when it goes; with no sound card it logs once and stays
-// silent, still checking each file so a missing sound is reported.
+// Opens SDL audio and the mixer itself if they are not open yet (loading
+// SDL2_mixer first: see MixerLibrary.h), and closes what it opened when it
+// goes; with no sound card it logs once and stays silent, still checking
+// each file so a missing sound is reported.
 // What it does not do: pitch (SDL2_mixer has none), fading, positions.
 #pragma once
 
@@ -44,8 +45,9 @@ namespace detail {
 class MixerSession {
 public:
     // `preferredDriver`: used when SDL audio is not initialised yet and
-    // SDL_AUDIODRIVER does not name one (null: SDL's choice).
-    explicit MixerSession(const char* preferredDriver = nullptr);
+    // SDL_AUDIODRIVER does not name one (null: SDL's choice). Off the main
+    // thread `logs` is false: the log is the main thread's.
+    explicit MixerSession(const char* preferredDriver = nullptr, bool logs = true);
     ~MixerSession();
     MixerSession(const MixerSession&) = delete;
     MixerSession& operator=(const MixerSession&) = delete;
