@@ -19,6 +19,7 @@
 #include "platform/FrameDriver.h"
 #include "platform/PlatformSetup.h"
 #include "sdl/MixerSoundDevice.h"
+#include "sdl/StartingSoundDevice.h"
 #include "sdl/SdlRenderer.h"
 
 namespace eng {
@@ -29,6 +30,8 @@ PlatformOptions g_options;
 SDL_Window* g_window = nullptr;
 SDL_Renderer* g_sdlRenderer = nullptr;
 std::unique_ptr<SdlRenderer> g_renderer;
+// The sound device until it has opened (owned by the audio player).
+StartingSoundDevice* g_startingSound = nullptr;
 
 // The view is the window: made when the game asks for a view.
 class DesktopView : public View {
@@ -119,6 +122,7 @@ void drawBanner(Renderer& r) {
 DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : options_(options) { g_options = options; }
 
 DesktopPlatform::~DesktopPlatform() {
+    g_startingSound = nullptr;
     tearDownSharedServices(g_renderer.get());
     // SDL_Quit would close the sound device and wait for it to drain.
     if (soundDeviceLeftToExit()) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -132,7 +136,10 @@ bool DesktopPlatform::start(std::string* error) {
         if (error) *error = std::string("cannot start SDL: ") + SDL_GetError();
         return false;
     }
-    setUpSharedServices(options_, std::make_unique<MixerSoundDevice>());
+    // Sound opens while the window does; what the title asks for meanwhile waits.
+    auto sound = StartingSoundDevice::forMixer();
+    g_startingSound = sound.get();
+    setUpSharedServices(options_, std::move(sound));
     installBuildActivityStandIn(/*opensLinks=*/true);
     View::setFactory(makeView);
     SceneManager::getInstance()->setOverlay(drawBanner);
@@ -148,10 +155,15 @@ bool DesktopPlatform::launch(NativeEntryPoint entry, std::string* error) {
         return false;
     }
     driver_ = std::make_unique<SdlFrameDriver>(g_window, g_sdlRenderer);
+    // Sound loads and opens on a thread of its own now: SDL video is up, and
+    // the pictures' decoders are running (a thread made while SDL2_mixer
+    // loads waits for the load).
+    if (g_startingSound) g_startingSound->begin();
     return true;
 }
 
 bool DesktopPlatform::runOneFrame() {
+    if (g_startingSound && g_startingSound->poll()) g_startingSound = nullptr;
     if (ActivityStandIn* activity = ActivityStandIn::installedDefault()) activity->reapLinkOpeners();
     return driver_->runOneFrame();
 }

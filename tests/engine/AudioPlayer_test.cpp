@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "EngineFixture.h"
 #include "core/AudioPlayer.h"
 #include "sdl/CheckingSoundDevice.h"
 #include "sdl/MixerSoundDevice.h"
+#include "sdl/StartingSoundDevice.h"
 
 using namespace eng;
 
@@ -528,6 +531,34 @@ TEST_F(MixerDeviceTest, AnEffectIsDecodedOnceAndKept) {
     EXPECT_NE(player().playEffect("buttondown.wav"), 0u);
     std::filesystem::remove(assets / "buttondown.wav");
     EXPECT_NE(player().playEffect("buttondown.wav"), 0u);
+    EXPECT_TRUE(engineLines().empty());
+}
+
+// The window's start: the mixer opens on the starting device's thread, the
+// title's music asked for before then plays once it has, and an effect then
+// plays at once with the mixer's handle.
+TEST_F(AudioPlayerTest, TheWindowsSoundOpensOnItsThreadAndPlaysWhatTheTitleAskedForMeanwhile) {
+    AudioDriver dummy("dummy", false);
+    auto made = StartingSoundDevice::forMixer();
+    StartingSoundDevice* starting = made.get();
+    AudioPlayer::setDevice(std::move(made));
+    writeFile("mainmusic_1.wav", wavBytes());
+    writeFile("buttondown.wav", wavBytes());
+    player().playBackgroundMusic("mainmusic_1.wav", true);
+    player().setBackgroundMusicVolume(0.5f);
+    EXPECT_EQ(starting->device(), nullptr);
+    starting->begin();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!starting->poll() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto* mixer = dynamic_cast<MixerSoundDevice*>(starting->device());
+    ASSERT_NE(mixer, nullptr) << "the device was not made within ten seconds";
+    if (!mixer->isOpen()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    const unsigned handle = player().playEffect("buttondown.wav", true);
+    ASSERT_NE(handle, 0u);
+    EXPECT_TRUE(Mix_Playing(int(handle) - 1));
     EXPECT_TRUE(engineLines().empty());
 }
 

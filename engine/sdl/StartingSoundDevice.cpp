@@ -1,0 +1,87 @@
+#include "StartingSoundDevice.h"
+
+#include "sdl/MixerLibrary.h"
+#include "sdl/MixerSoundDevice.h"
+
+namespace eng {
+
+StartingSoundDevice::StartingSoundDevice(Prepare prepare, Make make)
+    : prepare_(std::move(prepare)), make_(std::move(make)) {}
+
+std::unique_ptr<StartingSoundDevice> StartingSoundDevice::forMixer() {
+    return std::make_unique<StartingSoundDevice>(
+        [] { return std::shared_ptr<void>(std::make_shared<detail::MixerSession>(nullptr, /*logs=*/false)); },
+        [] { return std::unique_ptr<SoundDevice>(std::make_unique<MixerSoundDevice>()); });
+}
+
+StartingSoundDevice::~StartingSoundDevice() {
+    if (thread_.joinable()) thread_.join();
+    device_.reset();
+    queued_.clear();
+    kept_.reset();
+}
+
+void StartingSoundDevice::begin() {
+    if (thread_.joinable() || prepared_) return;
+    thread_ = std::thread([this] {
+        kept_ = prepare_();
+        prepared_ = true;
+    });
+}
+
+SoundDevice* StartingSoundDevice::ready(bool wait) {
+    if (device_) return device_.get();
+    if (!wait && !prepared_) return nullptr;
+    begin();
+    thread_.join();
+    device_ = make_();
+    // What was asked for before, in order; a call it makes lands behind them.
+    std::vector<std::function<void(SoundDevice&)>> queued;
+    queued.swap(queued_);
+    for (auto& f : queued) f(*device_);
+    return device_.get();
+}
+
+bool StartingSoundDevice::poll() { return ready(false) != nullptr; }
+
+void StartingSoundDevice::call(std::function<void(SoundDevice&)> f) {
+    if (SoundDevice* d = ready(false)) f(*d);
+    else queued_.push_back(std::move(f));
+}
+
+void StartingSoundDevice::playMusic(const std::string& path, const std::string& file, bool loop) {
+    call([=](SoundDevice& d) { d.playMusic(path, file, loop); });
+}
+void StartingSoundDevice::pauseMusic() {
+    call([](SoundDevice& d) { d.pauseMusic(); });
+}
+void StartingSoundDevice::resumeMusic() {
+    call([](SoundDevice& d) { d.resumeMusic(); });
+}
+void StartingSoundDevice::stopMusic(bool releaseData) {
+    call([=](SoundDevice& d) { d.stopMusic(releaseData); });
+}
+void StartingSoundDevice::setMusicVolume(float volume) {
+    call([=](SoundDevice& d) { d.setMusicVolume(volume); });
+}
+unsigned StartingSoundDevice::playEffect(const std::string& path, const std::string& file, bool loop, float pitch,
+                                         float pan, float gain) {
+    return ready(true)->playEffect(path, file, loop, pitch, pan, gain);
+}
+void StartingSoundDevice::pauseAllEffects() {
+    call([](SoundDevice& d) { d.pauseAllEffects(); });
+}
+void StartingSoundDevice::resumeAllEffects() {
+    call([](SoundDevice& d) { d.resumeAllEffects(); });
+}
+void StartingSoundDevice::stopAllEffects() {
+    call([](SoundDevice& d) { d.stopAllEffects(); });
+}
+void StartingSoundDevice::setEffectsVolume(float volume) {
+    call([=](SoundDevice& d) { d.setEffectsVolume(volume); });
+}
+void StartingSoundDevice::pauseDevice(bool paused) {
+    call([=](SoundDevice& d) { d.pauseDevice(paused); });
+}
+
+}  // namespace eng
