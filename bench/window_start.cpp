@@ -1,10 +1,14 @@
 // Time from process start to the window's first complete frame (every
 // picture in view drawn), over N runs: runs the executable with --stats,
 // which prints that frame's time on the monotonic clock, then ends it.
-// Needs a display (Xvfb will do); the renderer is SDL_RENDER_DRIVER's,
+// Given several executables (a build before and after a change), their runs
+// alternate, so a busy machine weighs on each alike.
+// Needs a display (Xvfb will do; start it with -noreset, or an X server
+// resets itself, for some 45 ms, whenever its last client leaves, as one
+// with a desktop never does); the renderer is SDL_RENDER_DRIVER's,
 // software unless set.
 //
-//   build/window_start [RUNS] [DRESSUP]
+//   build/window_start [RUNS] [DRESSUP...]
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -69,20 +73,27 @@ double run(const char* executable) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    const char* executable = argc > 2 ? argv[2] : DRESSUP_EXECUTABLE;
+    std::vector<const char*> executables(argv + std::min(argc, 2), argv + argc);
+    if (executables.empty()) executables.push_back(DRESSUP_EXECUTABLE);
     setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::vector<double> ms;
+    std::vector<std::vector<double>> ms(executables.size());
     for (int i = 0; i < runs; ++i) {
-        const double m = run(executable);
-        if (m < 0) {
-            std::fprintf(stderr, "run %d: no complete frame reported (is there a display?)\n", i);
-            return 1;
+        for (size_t e = 0; e < executables.size(); ++e) {
+            const double m = run(executables[e]);
+            if (m < 0) {
+                std::fprintf(stderr, "%s, run %d: no complete frame reported (is there a display?)\n", executables[e], i);
+                return 1;
+            }
+            ms[e].push_back(m);
         }
-        ms.push_back(m);
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("process start to the window's first complete frame (%d runs): median %.1f ms, best %.1f ms\n", runs,
-                ms[ms.size() / 2], ms.front());
+    for (size_t e = 0; e < executables.size(); ++e) {
+        std::sort(ms[e].begin(), ms[e].end());
+        std::printf("process start to the window's first complete frame (%d runs): median %.1f ms, best %.1f ms",
+                    runs, ms[e][ms[e].size() / 2], ms[e].front());
+        if (executables.size() > 1) std::printf("  %s", executables[e]);
+        std::printf("\n");
+    }
     return 0;
 }
