@@ -1,5 +1,7 @@
 #include "StartingSoundDevice.h"
 
+#include <SDL.h>
+
 #include "sdl/MixerLibrary.h"
 #include "sdl/MixerSoundDevice.h"
 
@@ -15,25 +17,35 @@ std::unique_ptr<StartingSoundDevice> StartingSoundDevice::forMixer() {
 }
 
 StartingSoundDevice::~StartingSoundDevice() {
-    if (thread_.joinable()) thread_.join();
+    join();
     device_.reset();
     queued_.clear();
     kept_.reset();
 }
 
+int StartingSoundDevice::run(void* self) {
+    auto* d = static_cast<StartingSoundDevice*>(self);
+    d->kept_ = d->prepare_();
+    d->prepared_ = true;
+    return 0;
+}
+
 void StartingSoundDevice::begin() {
-    if (thread_.joinable() || prepared_) return;
-    thread_ = std::thread([this] {
-        kept_ = prepare_();
-        prepared_ = true;
-    });
+    if (thread_ || prepared_) return;
+    thread_ = SDL_CreateThread(run, "sound start", this);
+    if (!thread_) run(this);  // no thread to be had: opened here
+}
+
+void StartingSoundDevice::join() {
+    if (thread_) SDL_WaitThread(thread_, nullptr);
+    thread_ = nullptr;
 }
 
 SoundDevice* StartingSoundDevice::ready(bool wait) {
     if (device_) return device_.get();
     if (!wait && !prepared_) return nullptr;
     begin();
-    thread_.join();
+    join();
     device_ = make_();
     // What was asked for before, in order; a call it makes lands behind them.
     std::vector<std::function<void(SoundDevice&)>> queued;

@@ -12,10 +12,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "core/AudioPlayer.h"
+
+struct SDL_Thread;
 
 namespace eng {
 
@@ -58,9 +59,13 @@ private:
     SoundDevice* ready(bool wait);
     void call(std::function<void(SoundDevice&)> f);
 
+    // An SDL thread, so SDL frees what it keeps for the thread when it ends.
+    static int run(void* self);
+    void join();
+
     Prepare prepare_;
     Make make_;
-    std::thread thread_;
+    SDL_Thread* thread_ = nullptr;
     std::atomic<bool> prepared_{false};
     std::shared_ptr<void> kept_;  // what prepare returned, freed after the device
     std::unique_ptr<SoundDevice> device_;
