@@ -88,11 +88,35 @@ bool openWindow(const std::string& title) {
         if (!g_sdlRenderer) g_sdlRenderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!g_sdlRenderer) return false;
+    // Shown black at once: the first present makes the window's pixel buffer
+    // (about 8 ms here), while the title's pictures are still decoding.
+    SDL_SetRenderDrawColor(g_sdlRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(g_sdlRenderer);
+    SDL_RenderPresent(g_sdlRenderer);
     SDL_RenderSetLogicalSize(g_sdlRenderer, w, h);
     g_renderer = std::make_unique<SdlRenderer>(g_sdlRenderer);
     SceneManager::getInstance()->setRenderer(g_renderer.get());
     return true;
 }
+
+// Draws nothing: a frame drawn on it uploads the pictures in view that have
+// decoded, and tells whether the same frame drawn now would show them all
+// (SceneManager::lastFrameComplete()).
+class ReadinessProbe : public Renderer {
+public:
+    explicit ReadinessProbe(Renderer& real) : real_(real) {}
+    int outputWidth() const override { return real_.outputWidth(); }
+    int outputHeight() const override { return real_.outputHeight(); }
+    void beginFrame() override {}
+    void drawTriangles(const Texture*, const Vertex*, int, const int*, int, BlendMode) override {}
+    void endFrame() override {}
+    bool prepare(const Texture* texture) override { return real_.prepare(texture); }
+    Affine windowToDevice() const override { return real_.windowToDevice(); }
+    int drawCalls() const override { return 0; }
+
+private:
+    Renderer& real_;
+};
 
 // The stand-in's banner: a thin strip along the bottom while it is shown.
 // Touches pass through it: it is drawn, not hit.
@@ -132,11 +156,7 @@ DesktopPlatform::~DesktopPlatform() {
 bool DesktopPlatform::start(std::string* error) {
     // A software window presented through GL costs more than it saves here.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(0) != 0) {
-        if (error) *error = std::string("cannot start SDL: ") + SDL_GetError();
-        return false;
-    }
-    // Sound opens while the window does; what the title asks for meanwhile waits.
+    // Sound opens after the first frame; what the title asks for meanwhile waits.
     auto sound = StartingSoundDevice::forMixer();
     g_startingSound = sound.get();
     setUpSharedServices(options_, std::move(sound));
@@ -155,10 +175,6 @@ bool DesktopPlatform::launch(NativeEntryPoint entry, std::string* error) {
         return false;
     }
     driver_ = std::make_unique<SdlFrameDriver>(g_window, g_sdlRenderer);
-    // Sound loads and opens on a thread of its own now: SDL video is up, and
-    // the pictures' decoders are running (a thread made while SDL2_mixer
-    // loads waits for the load).
-    if (g_startingSound) g_startingSound->begin();
     return true;
 }
 
@@ -170,16 +186,34 @@ bool DesktopPlatform::runOneFrame() {
 
 int DesktopPlatform::run() {
     SceneManager* m = SceneManager::getInstance();
-    double next = SdlFrameDriver::seconds();
     // Until the first frame shows every picture in view, pictures are
     // uploaded as soon as they are decoded and the next frame follows at
     // once: nothing of the title is on screen yet to keep smooth. A picture
     // the renderer never takes ends that after a second.
-    const double startUntil = next + 1.0;
+    const double startUntil = SdlFrameDriver::seconds() + 1.0;
     const double uploadBudget = g_renderer->uploadBudget();
     g_renderer->setUploadBudget(-1);
+    // Nor is a frame drawn before the pictures in view have decoded: on the
+    // software renderer a frame that shows half of them costs as much as
+    // one that shows them all (5-6 ms here). The first step runs undrawn,
+    // so that the title is the running scene; then the probe uploads each
+    // picture in view as it decodes and tells when a frame drawn now would
+    // be complete.
+    m->setDrawingEnabled(false);
+    bool running = runOneFrame();
+    m->setDrawingEnabled(true);
+    ReadinessProbe probe(*g_renderer);
+    while (running && SdlFrameDriver::seconds() < startUntil) {
+        TextureCache::instance().collect(0.004);
+        m->setRenderer(&probe);
+        m->draw();
+        m->setRenderer(g_renderer.get());
+        if (m->lastFrameComplete()) break;
+        SDL_Delay(1);
+    }
+    double next = SdlFrameDriver::seconds();
     bool starting = true, completeSeen = false;
-    while (runOneFrame()) {
+    while (running && runOneFrame()) {
         if (options_.stats && !completeSeen && m->lastFrameComplete()) {
             // For measuring start-up: the monotonic clock, comparable across processes.
             completeSeen = true;
@@ -192,6 +226,10 @@ int DesktopPlatform::run() {
         if (starting && (m->lastFrameComplete() || SdlFrameDriver::seconds() > startUntil)) {
             starting = false;
             g_renderer->setUploadBudget(uploadBudget);
+            // Sound loads and opens on a thread of its own from now on: not
+            // before, as a thread made while SDL2_mixer loads waits for the
+            // load, and the loading slows the first frame down.
+            if (g_startingSound) g_startingSound->begin();
         }
         if (starting) {
             SDL_Delay(1);

@@ -7,7 +7,8 @@
 // resizing scales the drawing to fit, letterboxed, with touches mapped back;
 // the visible size stays what it was at start. The frame's events and step
 // are the shared real-time driver's; this file adds the window, its banner
-// strip and the timed loop.
+// strip and the timed loop. The first frame is drawn once the title's
+// pictures are in, and sound opens after it (StartingSoundDevice.h).
 #pragma once
 
 #include <memory>
@@ -24,8 +25,10 @@ public:
     explicit DesktopPlatform(const PlatformOptions& options);
     ~DesktopPlatform();
 
-    // False, with the reason, when SDL cannot start.
+    // Sets up what the game needs before it launches (no SDL yet).
     bool start(std::string* error);
+    // Launches the game, then starts SDL video and opens the window (while
+    // the title's pictures decode); false, with the reason, when either fails.
     bool launch(NativeEntryPoint entry, std::string* error);
     // One pass of the loop; false once the app has ended.
     bool runOneFrame();
