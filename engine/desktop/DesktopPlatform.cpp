@@ -18,6 +18,7 @@
 #include "headless/HeadlessPlatform.h"
 #include "platform/FrameDriver.h"
 #include "platform/PlatformSetup.h"
+#include "sdl/MixerLibrary.h"
 #include "sdl/MixerSoundDevice.h"
 #include "sdl/StartingSoundDevice.h"
 #include "sdl/SdlRenderer.h"
@@ -268,6 +269,8 @@ int runPlatformMain(int argc, char** argv, NativeEntryPoint entry) {
         std::fflush(stdout);
     };
     if (o.headless) {
+        // Its sound device opens at once: SDL2_mixer loads while SDL audio starts.
+        preloadMixerLibrary();
         HeadlessPlatform platform(o, /*keepTrace=*/false);
         if (!platform.traceOpened(&error) || !platform.launch(entry, &error)) {
             std::fprintf(stderr, "dressup: %s\n", error.c_str());

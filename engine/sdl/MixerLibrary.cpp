@@ -1,6 +1,7 @@
 #include "MixerLibrary.h"
 
 #include <mutex>
+#include <thread>
 #include <type_traits>
 
 #ifndef __EMSCRIPTEN__
@@ -31,7 +32,7 @@ void load() {
 // Global, so that the players' libraries it brings are found by dlsym from
 // the executable (the MP3 decoder's handles are made quiet there).
 void load() {
-    void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
+    void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_LAZY | RTLD_GLOBAL);
     if (!library) {
         const char* error = dlerror();
         g_why = std::string("SDL2_mixer cannot be loaded: ") + (error ? error : "unknown error");
@@ -81,6 +82,14 @@ const MixerLibrary* mixerLibrary(std::string* why) {
     std::call_once(g_loadOnce, load);
     if (!g_loaded && why) *why = g_why;
     return g_loaded ? &g_library : nullptr;
+}
+
+void preloadMixerLibrary() {
+#ifndef __EMSCRIPTEN__
+    // Nothing waits for the thread: what needs the library waits in
+    // mixerLibrary() for the load under way.
+    std::thread([] { mixerLibrary(); }).detach();
+#endif
 }
 
 }  // namespace eng

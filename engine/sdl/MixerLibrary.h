@@ -47,6 +47,11 @@ struct MixerLibrary {
 // loaded, with the reason in `why`.
 const MixerLibrary* mixerLibrary(std::string* why = nullptr);
 
+// Starts loading the library on a thread of its own and returns at once
+// (headless runs, whose sound device opens at start). A thread made while it
+// loads waits for the load.
+void preloadMixerLibrary();
+
 // The loaded library, for code that runs only on an open mixer.
 inline const MixerLibrary& mix() { return *mixerLibrary(); }
 

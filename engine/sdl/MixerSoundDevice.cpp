@@ -172,7 +172,6 @@ bool soundDeviceLeftToExit() { return g_leaveToExit; }
 namespace detail {
 
 MixerSession::MixerSession(const char* preferredDriver, bool logs) {
-    if (!mixerLibrary(&error_)) return;
     const bool setHint = preferredDriver && !SDL_WasInit(SDL_INIT_AUDIO);
     if (setHint) SDL_SetHint(SDL_HINT_AUDIODRIVER, preferredDriver);  // SDL_AUDIODRIVER still wins
     const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -182,6 +181,8 @@ MixerSession::MixerSession(const char* preferredDriver, bool logs) {
         return;
     }
     audioSubsystem_ = true;
+    // After SDL audio, so that a load begun early (preloadMixerLibrary) goes on meanwhile.
+    if (!mixerLibrary(&error_)) return;
 
     static bool mp3Warned = false;
     if (!(mix().Init(MIX_INIT_MP3) & MIX_INIT_MP3) && logs && !mp3Warned) {
