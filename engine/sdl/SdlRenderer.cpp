@@ -252,8 +252,50 @@ SDL_BlendMode sdlBlend(BlendMode blend) {
 }
 }  // namespace
 
+// SDL's software renderer blends a filled rectangle pixel by pixel through
+// the surface's pixel format, about 6 ms for a full-screen fade's shade at
+// 768x1024. On the offscreen surface the same arithmetic (SDL's: the colour
+// premultiplied, then c = c * (255 - a) / 255 + colour) runs here a row at a
+// time instead, which the compiler vectorises.
+bool SdlRenderer::fillOffscreen(const Vertex* v, int vertexCount, BlendMode blend) {
+    if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32 || blend != BlendMode::Alpha ||
+        vertexCount != 4 || !isAxisAlignedQuad(v))
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (v[i].r != v[0].r || v[i].g != v[0].g || v[i].b != v[0].b || v[i].a != v[0].a) return false;
+        if (v[i].x != std::floor(v[i].x) || v[i].y != std::floor(v[i].y)) return false;
+    }
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    if (sx != 1 || sy != 1 || viewport.x != 0 || viewport.y != 0) return false;
+
+    const auto [x0, x1] = std::minmax({v[0].x, v[1].x, v[2].x, v[3].x});
+    const auto [y0, y1] = std::minmax({v[0].y, v[1].y, v[2].y, v[3].y});
+    SDL_Rect area{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+    SDL_Rect bounds{0, 0, surface_->w, surface_->h};
+    if (clipped_) SDL_RenderGetClipRect(renderer_, &bounds);
+    const SDL_Rect whole{0, 0, surface_->w, surface_->h};
+    if (!SDL_IntersectRect(&bounds, &whole, &bounds) || !SDL_IntersectRect(&area, &bounds, &area)) return true;
+
+    SDL_RenderFlush(renderer_);  // what SDL has queued comes first
+    const unsigned a = v[0].a, keep = 255 - a;
+    const uint8_t add[4] = {uint8_t(v[0].r * a / 255), uint8_t(v[0].g * a / 255), uint8_t(v[0].b * a / 255),
+                            uint8_t(a)};
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        uint8_t* p = static_cast<uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch) + size_t(area.x) * 4;
+        for (int i = 0; i < area.w * 4; ++i) p[i] = uint8_t(p[i] * keep / 255 + add[i & 3]);
+    }
+    return true;
+}
+
 void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                                 int indexCount, BlendMode blend) {
+    if (!texture && fillOffscreen(vertices, vertexCount, blend)) {
+        ++drawCalls_;
+        return;
+    }
     SDL_Texture* sdlTexture = nullptr;
     if (texture) {
         sdlTexture = upload(texture);

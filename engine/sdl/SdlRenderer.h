@@ -55,6 +55,10 @@ private:
     SDL_Texture* stretched(const Texture* texture, SDL_Texture* sdlTexture, const Vertex* vertices, int vertexCount,
                            const int* indices, int indexCount);
 
+    // Blends an untextured rectangle of one colour into the offscreen
+    // surface as SDL would; false where SDL must draw it.
+    bool fillOffscreen(const Vertex* vertices, int vertexCount, BlendMode blend);
+
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     bool owned_ = false;

@@ -151,4 +151,57 @@ TEST_F(SdlRendererTest, APictureCutToItsVisibleTexelsDrawsTheSamePixels) {
     }
 }
 
+// The offscreen surface blends a rectangle of one colour itself: the pixels
+// are SDL's own, whatever the colour, opacity, clip or edge.
+TEST_F(SdlRendererTest, AFilledRectangleBlendsToTheVeryPixelsSDLWouldDraw) {
+    struct Case {
+        const char* name;
+        SDL_Color colour;
+        float x0, y0, x1, y1;
+        const SDL_Rect* clip;
+    };
+    const SDL_Rect clip{7, 5, 30, 21};
+    const Case cases[] = {
+        {"a fade's shade over the whole window", {0, 0, 0, 34}, 0, 0, 64, 48, nullptr},
+        {"half-transparent colour", {200, 90, 17, 128}, 0, 0, 64, 48, nullptr},
+        {"opaque colour", {250, 251, 252, 255}, 3, 4, 50, 40, nullptr},
+        {"transparent colour", {250, 251, 252, 0}, 3, 4, 50, 40, nullptr},
+        {"partly off the window", {10, 220, 130, 77}, -10, 30, 40, 90, nullptr},
+        {"under a clip", {255, 255, 255, 201}, 0, 0, 64, 48, &clip},
+        {"wholly outside the clip", {255, 0, 0, 201}, 40, 30, 60, 40, &clip},
+    };
+    const int w = 64, h = 48;
+    for (const Case& c : cases) {
+        std::unique_ptr<SdlRenderer> ours(SdlRenderer::createOffscreen(w, h));
+        SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(theirs);
+        ours->beginFrame();
+        for (SDL_Surface* s : {ours->surface(), theirs})
+            for (int i = 0; i < s->pitch * h; ++i) static_cast<uint8_t*>(s->pixels)[i] = uint8_t(i * 37 + i / 5);
+
+        const float xy[4][2] = {{c.x0, c.y0}, {c.x1, c.y0}, {c.x1, c.y1}, {c.x0, c.y1}};
+        Vertex v[4];
+        SDL_Vertex sv[4];
+        for (int i = 0; i < 4; ++i) {
+            v[i] = {xy[i][0], xy[i][1], c.colour.r, c.colour.g, c.colour.b, c.colour.a, 0, 0};
+            sv[i] = {{xy[i][0], xy[i][1]}, c.colour, {0, 0}};
+        }
+        static const int indices[6] = {0, 1, 2, 0, 2, 3};
+        if (c.clip) {
+            const Rect r(float(c.clip->x), float(c.clip->y), float(c.clip->w), float(c.clip->h));
+            ours->setClip(&r);
+            SDL_RenderSetClipRect(sdl, c.clip);
+        }
+        ours->drawTriangles(nullptr, v, 4, indices, 6, BlendMode::Alpha);
+        ours->endFrame();
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(sdl, nullptr, sv, 4, indices, 6);
+        SDL_RenderFlush(sdl);
+
+        EXPECT_EQ(std::memcmp(ours->surface()->pixels, theirs->pixels, size_t(theirs->pitch) * h), 0) << c.name;
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(theirs);
+    }
+}
+
 }  // namespace
