@@ -16,10 +16,6 @@
 #include "Log.h"
 #include "Texture.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace eng {
 
 namespace {
@@ -64,8 +60,11 @@ public:
     }
 
     // Reads the file and checks its header against the expected size; false
-    // with a reason otherwise.
-    bool begin(const std::string& path, int expectWidth, int expectHeight, std::string& error) {
+    // with a reason otherwise. The pixels go into `buffer` (its capacity is
+    // used where it suffices).
+    bool begin(const std::string& path, int expectWidth, int expectHeight, std::string& error,
+               std::vector<uint8_t> buffer = {}) {
+        pixels_ = std::move(buffer);
         if (!readWholeFile(path, bytes_, error)) return false;
         ctx_ = spng_ctx_new(0);
         if (!ctx_) {
@@ -127,6 +126,7 @@ struct Job {
     Texture* texture;  // retained while queued
     std::string path;
     unsigned generation = 0;  // of the cache, when queued
+    std::vector<uint8_t> pixels;  // room for the decoded pixels, reserved on the main thread
 };
 
 struct Result {
@@ -148,10 +148,10 @@ Result finish(const Job& job, PngDecode& decode, std::string error) {
 }
 
 // Decodes a job's picture at once (on a worker).
-Result decodeJob(const Job& job) {
+Result decodeJob(Job& job) {
     PngDecode decode;
     std::string error;
-    if (decode.begin(job.path, job.texture->pixelsWide(), job.texture->pixelsHigh(), error))
+    if (decode.begin(job.path, job.texture->pixelsWide(), job.texture->pixelsHigh(), error, std::move(job.pixels)))
         decode.step(std::numeric_limits<int>::max(), error);
     return finish(job, decode, std::move(error));
 }
@@ -162,21 +162,6 @@ struct MainThreadDecode {
     PngDecode decode;
     bool begun = false;
 };
-
-// Decoded pixels are allocated on a worker and freed on the main thread once
-// uploaded. glibc gives each thread an arena of its own and a freed chunk
-// goes back to the arena it came from, where only that worker's later
-// decodes can reuse it, while the renderer's copies grow the main thread's
-// arena beside them (the tour held 15-18 MB free in the workers' arenas at
-// its peak). With one arena for the process the renderer's next copies and
-// the next decodes reuse them. Thresholds stay glibc's: the renderer's
-// allocations keep reusing memory that is already mapped.
-void useOneArena() {
-#if defined(__GLIBC__)
-    static const bool done = mallopt(M_ARENA_MAX, 1) == 1;
-    (void)done;
-#endif
-}
 
 struct CacheState {
     std::string assetFolder = "assets";
@@ -202,7 +187,6 @@ struct CacheState {
             const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
             workerCount = int(std::clamp(cores - 1, 1u, 4u));
         }
-        if (int(workers.size()) < workerCount) useOneArena();  // before a worker allocates
         while (int(workers.size()) < workerCount) workers.emplace_back([this] { work(); });
     }
 
@@ -315,9 +299,17 @@ Texture* TextureCache::addImage(const std::string& fileName) {
     auto* t = new Texture(fileName, w, h, contentScale);
     s.textures[fileName] = t;
     t->retain();  // held by the queue until decoded
+    Job job{t, path, 0, {}};
+    // The room for the pixels is taken here, where they are freed after
+    // upload: glibc gives each thread an arena, and a block a worker took
+    // would go back to that worker's arena, kept there beside the renderer's
+    // copies (15-18 MB in the tour). From this thread's arena it is reused by
+    // the next copies and pictures. Only the worker writes it.
+    if (s.workerCount != 0) job.pixels.reserve(size_t(w) * size_t(h) * 4);
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        s.jobs.push_back({t, path, s.generation});
+        job.generation = s.generation;
+        s.jobs.push_back(std::move(job));
         ++s.outstanding;
     }
     if (s.workerCount != 0) {
