@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "Assets.h"
 #include "Log.h"
-#include "TextureCache.h"
 #include "Trace.h"
 
 namespace eng {
@@ -36,19 +36,16 @@ void record(const char* call, std::vector<TraceValue> args = {}) {
 
 std::string nameOf(const char* file) { return file ? file : ""; }
 
-// The path of a sound in the asset folder, or empty (reported once) when the
-// name is refused: a sound is named by its file name alone.
-std::string soundPath(const std::string& file) {
+// Where a sound is, reported once when its name is refused (its path is
+// then empty). What is wrong with a file itself the device reports.
+assets::File findSound(const std::string& file) {
     if (file.empty()) {
         reportFileProblemOnce(file, "refused: a sound needs a file name");
-        return {};
+        return {assets::File::State::Refused};
     }
-    if (file.find_first_of("/\\") != std::string::npos || file.find("..") != std::string::npos) {
-        reportFileProblemOnce(file, "refused: a sound is named by its file name alone");
-        return {};
-    }
-    const std::string& folder = TextureCache::assetFolder();
-    return folder.empty() ? file : folder + "/" + file;
+    assets::File found = assets::find(file, assets::Kind::Sound);
+    if (found.state == assets::File::State::Refused) reportFileProblemOnce(file, found.problem);
+    return found;
 }
 
 }  // namespace
@@ -56,6 +53,19 @@ std::string soundPath(const std::string& file) {
 AudioPlayer* AudioPlayer::getInstance() {
     static AudioPlayer player;
     return &player;
+}
+
+AudioPlayer::AudioPlayer() {
+    assets::addArrivalListener([](const std::string& path) { getInstance()->fileArrived(path); });
+}
+
+void AudioPlayer::fileArrived(const std::string& path) {
+    if (!waitingMusic_ || waitingMusic_->path != path) return;
+    const std::unique_ptr<WaitingMusic> music = std::move(waitingMusic_);
+    SoundDevice* d = device();
+    if (!d) return;
+    d->playMusic(music->path, music->file, music->loop);
+    if (music->paused) d->pauseMusic();
 }
 
 void AudioPlayer::setDevice(std::unique_ptr<SoundDevice> device) {
@@ -69,23 +79,31 @@ SoundDevice* AudioPlayer::device() { return installedDevice().get(); }
 void AudioPlayer::playBackgroundMusic(const char* file, bool loop) {
     const std::string name = nameOf(file);
     record("music.play", {name, loop});
-    const std::string path = soundPath(name);
-    if (path.empty()) return;
-    if (SoundDevice* d = device()) d->playMusic(path, name, loop);
+    const assets::File found = findSound(name);
+    waitingMusic_.reset();
+    if (found.state == assets::File::State::Refused) return;
+    if (found.arriving()) {
+        waitingMusic_ = std::make_unique<WaitingMusic>(WaitingMusic{found.path, name, loop, false});
+        return;
+    }
+    if (SoundDevice* d = device()) d->playMusic(found.path, name, loop);
 }
 
 void AudioPlayer::pauseBackgroundMusic() {
     record("music.pause");
+    if (waitingMusic_) waitingMusic_->paused = true;
     if (SoundDevice* d = device()) d->pauseMusic();
 }
 
 void AudioPlayer::resumeBackgroundMusic() {
     record("music.resume");
+    if (waitingMusic_) waitingMusic_->paused = false;
     if (SoundDevice* d = device()) d->resumeMusic();
 }
 
 void AudioPlayer::stopBackgroundMusic(bool releaseData) {
     record("music.stop", {releaseData});
+    waitingMusic_.reset();
     if (SoundDevice* d = device()) d->stopMusic(releaseData);
 }
 
@@ -97,10 +115,10 @@ void AudioPlayer::setBackgroundMusicVolume(float volume) {
 unsigned AudioPlayer::playEffect(const char* file, bool loop, float pitch, float pan, float gain) {
     const std::string name = nameOf(file);
     record("effect.play", {name, loop, traced(pitch), traced(pan), traced(gain)});
-    const std::string path = soundPath(name);
-    if (path.empty()) return 0;
+    const assets::File found = findSound(name);
+    if (found.state == assets::File::State::Refused || found.arriving()) return 0;
     SoundDevice* d = device();
-    return d ? d->playEffect(path, name, loop, pitch, pan, gain) : 0;
+    return d ? d->playEffect(found.path, name, loop, pitch, pan, gain) : 0;
 }
 
 void AudioPlayer::pauseAllEffects() {

@@ -9,11 +9,17 @@
 // Numbers are traced as the shortest decimal that reads back as the same
 // float (0.3f is 0.3), flags as booleans, file names as given.
 //
-// Sounds are looked up in the asset folder (TextureCache::assetFolder()). A
-// name with a path separator or ".." is refused: reported once and never
-// handed to the device. A missing or corrupt sound is reported once, naming
-// the file, and is silence; a music that cannot be played leaves the music
-// that was playing as it was.
+// Sounds are found through the assets module (its folder and safe-name
+// rule): a name with a path separator or ".." is refused, reported once and
+// never handed to the device. A missing or corrupt sound is reported once,
+// naming the file, and is silence; a music that cannot be played leaves the
+// music that was playing as it was.
+//
+// A sound whose file is still arriving (see Assets.h): an effect is not
+// heard (it is not reported either); a music waits, and plays from its
+// beginning when its file is in, unless stopped or replaced meanwhile (a
+// pause meanwhile holds it paused). Until then the music that was playing
+// goes on, as with one that cannot be played.
 //
 // Decisions:
 //  - playing music always starts the file from its beginning, whether or
@@ -79,6 +85,17 @@ public:
     void resumeAllEffects();
     void stopAllEffects();
     void setEffectsVolume(float volume);
+
+private:
+    AudioPlayer();
+    void fileArrived(const std::string& path);
+
+    struct WaitingMusic {
+        std::string path, file;
+        bool loop = false;
+        bool paused = false;
+    };
+    std::unique_ptr<WaitingMusic> waitingMusic_;  // a music whose file is arriving
 };
 
 }  // namespace eng

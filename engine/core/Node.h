@@ -46,7 +46,8 @@ struct DrawContext {
     Affine sceneToWindow;
     Rect windowRect;  // pixels that are shown; nodes wholly outside are skipped
     int culled = 0;
-    int pending = 0;  // pictures in view not decoded yet
+    int pending = 0;   // pictures in view not decoded yet
+    int arriving = 0;  // of them, those whose files have not arrived
 };
 
 class Node : public Ref {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "Assets.h"
+
 namespace eng {
 
 namespace {
@@ -164,14 +166,13 @@ bool isPng(const std::vector<unsigned char>& bytes) {
 
 bool decodePngBytes(const std::vector<unsigned char>& png, std::vector<uint8_t>& rgba, int& width, int& height,
                     std::string& reason) {
-    spng_ctx* ctx = spng_ctx_new(0);
-    if (!ctx) {
+    const assets::PngReader reader =
+        assets::openPng(png.data(), png.size(), kMaxEmbeddedTextureSide, kMaxInflatedTextureBytes);
+    if (!reader) {
         reason = "cannot be decoded (out of memory)";
         return false;
     }
-    spng_set_image_limits(ctx, kMaxEmbeddedTextureSide, kMaxEmbeddedTextureSide);
-    spng_set_chunk_limits(ctx, kMaxInflatedTextureBytes, kMaxInflatedTextureBytes);
-    spng_set_png_buffer(ctx, png.data(), png.size());
+    spng_ctx* ctx = reader.get();
     spng_ihdr ihdr{};
     size_t size = 0;
     int rc = spng_get_ihdr(ctx, &ihdr);
@@ -181,7 +182,6 @@ bool decodePngBytes(const std::vector<unsigned char>& png, std::vector<uint8_t>&
         rgba.resize(size);
         rc = spng_decode_image(ctx, rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
     }
-    spng_ctx_free(ctx);
     if (rc != 0) {
         reason = std::string("is not a valid PNG (") + spng_strerror(rc) + ")";
         rgba.clear();

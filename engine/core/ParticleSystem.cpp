@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "Assets.h"
 #include "Log.h"
 #include "ParticleDescription.h"
 #include "Renderer.h"
@@ -17,7 +18,6 @@ namespace eng {
 
 namespace {
 
-constexpr long kMaxDescriptionBytes = 16L * 1024 * 1024;
 constexpr float kDegrees = 3.14159265358979323846f / 180.0f;
 
 // PCG32: small, fast, and the same sequence on every platform.
@@ -111,45 +111,14 @@ Texture* retainGlow() {
 
 // --- files ---
 
-bool isSafeName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find("..") == std::string::npos;
-}
-
-bool fileExists(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f) std::fclose(f);
-    return f != nullptr;
-}
-
-bool readDescriptionFile(const std::string& path, std::vector<char>& out, std::string& problem) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        problem = "particle description is missing";
-        return false;
-    }
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    if (size <= 0 || size > kMaxDescriptionBytes) {
-        std::fclose(f);
-        problem = size <= 0 ? "particle description is empty" : "particle description is larger than 16 MB";
-        return false;
-    }
-    out.resize(size_t(size));
-    const bool ok = std::fread(out.data(), 1, out.size(), f) == out.size();
-    std::fclose(f);
-    if (!ok) problem = "particle description cannot be read";
-    return ok;
-}
-
 // A retained reference. A picture in the asset folder wins over the embedded
 // data; a broken one of either stands as a failed texture (nothing drawn);
 // a description with neither gets the soft glow.
 Texture* retainTextureFor(const ParticleDescription& d, const std::string& descriptionFile) {
     const std::string& name = d.textureFileName;
     const bool named = !name.empty();
-    if (named && isSafeName(name) && fileExists(TextureCache::assetFolder() + "/" + name)) {
+    const assets::File picture = named ? assets::find(name, assets::Kind::Picture) : assets::File{};
+    if (picture.present() || picture.arriving()) {
         Texture* t = TextureCache::instance().addImage(name);
         t->retain();
         return t;
@@ -380,13 +349,17 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
         reportFileProblemOnce(plistFile, problem);
         return nullptr;
     };
-    if (!isSafeName(plistFile)) return fail("refused: a particle description is named by its file name alone");
-    std::vector<char> bytes;
+    const assets::File file = assets::find(plistFile, assets::Kind::ParticleDescription);
+    // Not in yet: this system is not made, and nothing is wrong.
+    if (file.arriving()) return nullptr;
+    if (!file.present()) return fail(file.problem);
+    std::vector<unsigned char> bytes;
     std::string problem;
-    if (!readDescriptionFile(TextureCache::assetFolder() + "/" + plistFile, bytes, problem)) return fail(problem);
+    if (!assets::read(file.path, assets::Kind::ParticleDescription, bytes, problem)) return fail(problem);
     ParticleDescription d;
     std::string reason;
-    if (!parseParticleDescription(bytes.data(), bytes.size(), d, reason)) return fail("particle description " + reason);
+    if (!parseParticleDescription(reinterpret_cast<const char*>(bytes.data()), bytes.size(), d, reason))
+        return fail("particle description " + reason);
 
     auto* system = new ParticleSystem();
     Impl& m = *system->impl_;

@@ -282,6 +282,7 @@ void SceneManager::draw() {
     lastDrawCalls_ = renderer_->drawCalls();
     lastOverdraw_ = drawn.overdraw;
     lastFrameComplete_ = ctx.pending == 0 && drawn.missing == 0;
+    lastFrameArriving_ = ctx.arriving;
     if (displayStats_) drawStats(*renderer_, frameSteps_, lastDrawCalls_, lastOverdraw_, *recentFrames_);
     renderer_->endFrame();
 }

@@ -134,6 +134,8 @@ public:
     double lastOverdraw() const { return lastOverdraw_; }
     // Every picture in view was drawn (none still decoding or uploading).
     bool lastFrameComplete() const { return lastFrameComplete_; }
+    // Pictures in view in the last drawn frame whose files have not arrived.
+    int lastFrameArriving() const { return lastFrameArriving_; }
     // Draws go through the frame's draw list, which drops what later opaque
     // pictures cover (on by default; off draws every draw as asked).
     void setCulling(bool on) { culling_ = on; }
@@ -180,6 +182,7 @@ private:
     int lastDrawCalls_ = 0;
     double lastOverdraw_ = 0;
     bool lastFrameComplete_ = false;
+    int lastFrameArriving_ = 0;
     FrameProfile* profile_ = nullptr;
     std::unique_ptr<FrameProfile> recentFrames_;  // for the statistics display
     std::unique_ptr<DrawList> drawList_;

@@ -62,6 +62,7 @@ void drawTextureQuad(DrawContext& ctx, const Affine& world, const Texture* textu
     if (!texture->isReady()) {
         // A frame that misses a picture still decoding is not complete.
         if (texture->state() == Texture::State::Pending) ++ctx.pending;
+        if (texture->isArriving()) ++ctx.arriving;
         return;
     }
     static const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};

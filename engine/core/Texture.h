@@ -64,6 +64,8 @@ public:
 
     State state() const { return state_.load(std::memory_order_acquire); }
     bool isReady() const { return state() == State::Ready; }
+    // Pending because its file has not arrived yet (main thread only).
+    bool isArriving() const { return arriving_; }
 
     // Straight (not premultiplied) RGBA, 4 bytes a pixel, rows from the top.
     // Valid once ready, until a renderer that keeps its own copy has
@@ -91,6 +93,7 @@ public:
     void setPixels(std::vector<uint8_t> rgba);  // becomes Ready
     void setPixels(std::vector<uint8_t> rgba, const PixelFacts& facts);
     void setFailed();                           // becomes Failed, keeping its size
+    void setArriving(bool arriving) { arriving_ = arriving; }
 
 private:
     std::string fileName_;
@@ -100,6 +103,7 @@ private:
     std::vector<uint8_t> pixels_;
     bool opaque_ = false;
     std::vector<TexelBox> visible_;
+    bool arriving_ = false;
     std::atomic<State> state_{State::Pending};
 };
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "Assets.h"
 #include "Log.h"
 #include "Texture.h"
 
@@ -21,32 +22,6 @@ namespace eng {
 namespace {
 
 constexpr int kMaxSide = 8192;
-constexpr long kMaxFileBytes = 64L * 1024 * 1024;
-
-uint32_t bigEndian32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-bool readWholeFile(const std::string& path, std::vector<unsigned char>& out, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = "cannot be opened";
-        return false;
-    }
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    if (size <= 0 || size > kMaxFileBytes) {
-        std::fclose(f);
-        error = size <= 0 ? "is empty" : "is larger than 64 MB";
-        return false;
-    }
-    out.resize(size_t(size));
-    const bool ok = std::fread(out.data(), 1, out.size(), f) == out.size();
-    std::fclose(f);
-    if (!ok) error = "cannot be read";
-    return ok;
-}
 
 // A PNG decoded to straight RGBA a few rows at a time, so that a thread
 // with a frame to draw can spread one picture over several frames.
@@ -55,9 +30,6 @@ public:
     PngDecode() = default;
     PngDecode(const PngDecode&) = delete;
     PngDecode& operator=(const PngDecode&) = delete;
-    ~PngDecode() {
-        if (ctx_) spng_ctx_free(ctx_);
-    }
 
     // Reads the file and checks its header against the expected size; false
     // with a reason otherwise. The pixels go into `buffer` (its capacity is
@@ -65,24 +37,22 @@ public:
     bool begin(const std::string& path, int expectWidth, int expectHeight, std::string& error,
                std::vector<uint8_t> buffer = {}) {
         pixels_ = std::move(buffer);
-        if (!readWholeFile(path, bytes_, error)) return false;
-        ctx_ = spng_ctx_new(0);
-        if (!ctx_) {
-            error = "cannot be decoded (out of memory)";
+        if (!assets::read(path, assets::Kind::Picture, bytes_, error)) return false;
+        png_ = assets::openPng(bytes_.data(), bytes_.size(), kMaxSide, assets::limit(assets::Kind::Picture));
+        if (!png_) {
+            error = "picture cannot be decoded (out of memory)";
             return false;
         }
-        spng_set_image_limits(ctx_, kMaxSide, kMaxSide);
-        spng_set_chunk_limits(ctx_, kMaxFileBytes, kMaxFileBytes);
-        spng_set_png_buffer(ctx_, bytes_.data(), bytes_.size());
+        spng_ctx* ctx = png_.get();
         size_t size = 0;
         spng_ihdr ihdr{};
-        int rc = spng_get_ihdr(ctx_, &ihdr);
+        int rc = spng_get_ihdr(ctx, &ihdr);
         if (rc == 0 && (int(ihdr.width) != expectWidth || int(ihdr.height) != expectHeight)) rc = SPNG_EWIDTH;
-        if (rc == 0) rc = spng_decoded_image_size(ctx_, SPNG_FMT_RGBA8, &size);
+        if (rc == 0) rc = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
         if (rc == 0) {
             pixels_.resize(size);
             rowBytes_ = size / ihdr.height;
-            rc = spng_decode_image(ctx_, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
+            rc = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
         }
         return check(rc, error);
     }
@@ -91,14 +61,15 @@ public:
     // each row again). True once it is finished or has failed (`error` set).
     bool step(int rows, std::string& error) {
         for (int i = 0; i < rows; ++i) {
+            spng_ctx* ctx = png_.get();
             spng_row_info row{};
-            int rc = spng_get_row_info(ctx_, &row);
-            if (rc == 0) rc = spng_decode_row(ctx_, pixels_.data() + size_t(row.row_num) * rowBytes_, rowBytes_);
+            int rc = spng_get_row_info(ctx, &row);
+            if (rc == 0) rc = spng_decode_row(ctx, pixels_.data() + size_t(row.row_num) * rowBytes_, rowBytes_);
             // The rest of the file after the last row: the last image chunk's
             // checksum is only checked there, and damage that still inflates
             // shows only in it.
             if (rc == SPNG_EOI) {
-                check(spng_decode_chunks(ctx_), error);
+                check(spng_decode_chunks(ctx), error);
                 return true;
             }
             if (!check(rc, error)) return true;
@@ -111,7 +82,7 @@ public:
 private:
     bool check(int rc, std::string& error) {
         if (rc == 0) return true;
-        error = std::string("is not a valid PNG (") + spng_strerror(rc) + ")";
+        error = std::string("picture is not a valid PNG (") + spng_strerror(rc) + ")";
         pixels_.clear();
         return false;
     }
@@ -119,7 +90,7 @@ private:
     std::vector<unsigned char> bytes_;
     std::vector<uint8_t> pixels_;
     size_t rowBytes_ = 0;
-    spng_ctx* ctx_ = nullptr;
+    assets::PngReader png_;
 };
 
 struct Job {
@@ -164,8 +135,6 @@ struct MainThreadDecode {
 };
 
 struct CacheState {
-    std::string assetFolder = "assets";
-    std::string doubleFolder;  // "" for none
     int workerCount = -1;  // -1: pick on first use
     std::unordered_map<std::string, Texture*> textures;
 
@@ -181,6 +150,11 @@ struct CacheState {
     std::vector<std::thread> workers;
     bool stopping = false;
     std::unique_ptr<MainThreadDecode> current;  // no workers: the picture under way
+    std::unordered_multimap<std::string, Job> parked;  // by path: waiting for their files
+
+    CacheState() {
+        assets::addArrivalListener([](const std::string& path) { TextureCache::instance().fileArrived(path); });
+    }
 
     void startWorkers() {
         if (workerCount < 0) {
@@ -188,6 +162,26 @@ struct CacheState {
             workerCount = int(std::clamp(cores - 1, 1u, 4u));
         }
         while (int(workers.size()) < workerCount) workers.emplace_back([this] { work(); });
+    }
+
+    void queue(Job job) {
+        // The room for the pixels is taken here, where they are freed after
+        // upload: glibc gives each thread an arena, and a block a worker took
+        // would go back to that worker's arena, kept there beside the
+        // renderer's copies (15-18 MB in the tour). From this thread's arena
+        // it is reused by the next copies and pictures. Only the worker writes it.
+        const Texture* t = job.texture;
+        if (workerCount != 0) job.pixels.reserve(size_t(t->pixelsWide()) * size_t(t->pixelsHigh()) * 4);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            job.generation = generation;
+            jobs.push_back(std::move(job));
+            ++outstanding;
+        }
+        if (workerCount != 0) {
+            startWorkers();
+            jobReady.notify_one();
+        }
     }
 
     void stopWorkers() {
@@ -224,33 +218,12 @@ CacheState& state() {
     return *s;
 }
 
-bool isSafeName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find("..") == std::string::npos;
-}
-
 }  // namespace
-
-bool readPngSize(const unsigned char* bytes, size_t length, int* width, int* height) {
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (length < 24 || !std::equal(kSignature, kSignature + 8, bytes)) return false;
-    if (bigEndian32(bytes + 8) != 13 || !std::equal(bytes + 12, bytes + 16, "IHDR")) return false;
-    const uint32_t w = bigEndian32(bytes + 16), h = bigEndian32(bytes + 20);
-    if (w > 0x7fffffff || h > 0x7fffffff) return false;
-    *width = int(w);
-    *height = int(h);
-    return true;
-}
 
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
     return cache;
 }
-
-void TextureCache::setAssetFolder(const std::string& folder) { state().assetFolder = folder; }
-const std::string& TextureCache::assetFolder() { return state().assetFolder; }
-void TextureCache::setDoubleResolutionFolder(const std::string& folder) { state().doubleFolder = folder; }
-const std::string& TextureCache::doubleResolutionFolder() { return state().doubleFolder; }
 
 void TextureCache::setWorkerCount(int workers) {
     CacheState& s = state();
@@ -269,56 +242,51 @@ Texture* TextureCache::addImage(const std::string& fileName) {
         s.textures[fileName] = t;
         return t;
     };
-    if (!isSafeName(fileName)) return fail("refused: a picture is named by its file name alone");
-
-    std::string path;
-    float contentScale = 1;
-    std::FILE* f = nullptr;
-    if (!s.doubleFolder.empty()) {
-        path = s.doubleFolder + "/" + fileName;
-        f = std::fopen(path.c_str(), "rb");
-        if (f) contentScale = 2;
-    }
-    if (!f) {
-        path = s.assetFolder + "/" + fileName;
-        f = std::fopen(path.c_str(), "rb");
-    }
-    if (!f) return fail("picture is missing");
+    const assets::File file = assets::find(fileName, assets::Kind::Picture);
+    if (file.arriving()) return addArriving(fileName, file);
+    if (!file.present()) return fail(file.problem);
     unsigned char header[24];
-    const size_t got = std::fread(header, 1, sizeof header, f);
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fclose(f);
+    const size_t got = assets::readHead(file.path, header, sizeof header);
     int w = 0, h = 0;
-    if (size <= 0) return fail("picture is empty");
-    if (size > kMaxFileBytes) return fail("picture is larger than 64 MB");
-    if (!readPngSize(header, got, &w, &h)) return fail("picture is not a PNG");
+    if (!assets::readPngSize(header, got, &w, &h)) return fail("picture is not a PNG");
     if (w <= 0 || h <= 0) return fail("picture has no pixels");
     if (w > kMaxSide || h > kMaxSide) return fail("picture is larger than 8192 pixels on a side");
 
-    auto* t = new Texture(fileName, w, h, contentScale);
+    auto* t = new Texture(fileName, w, h, file.contentScale);
     s.textures[fileName] = t;
     t->retain();  // held by the queue until decoded
-    Job job{t, path, 0, {}};
-    // The room for the pixels is taken here, where they are freed after
-    // upload: glibc gives each thread an arena, and a block a worker took
-    // would go back to that worker's arena, kept there beside the renderer's
-    // copies (15-18 MB in the tour). From this thread's arena it is reused by
-    // the next copies and pictures. Only the worker writes it.
-    if (s.workerCount != 0) job.pixels.reserve(size_t(w) * size_t(h) * 4);
-    {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        job.generation = s.generation;
-        s.jobs.push_back(std::move(job));
-        ++s.outstanding;
-    }
-    if (s.workerCount != 0) {
-        s.startWorkers();
-        s.jobReady.notify_one();
-    }
+    s.queue(Job{t, file.path, 0, {}});
     return t;
 }
 
+// A picture still on its way has the size its index declares; its decode
+// waits, parked, until the file is in.
+Texture* TextureCache::addArriving(const std::string& fileName, const assets::File& file) {
+    CacheState& s = state();
+    auto* t = new Texture(fileName, file.width, file.height, file.contentScale);
+    s.textures[fileName] = t;
+    if (file.width <= 0 || file.height <= 0 || file.width > kMaxSide || file.height > kMaxSide) {
+        reportFileProblemOnce(fileName, "picture has no size its pack's index can give");
+        t->setFailed();
+        return t;
+    }
+    t->retain();  // held while parked and queued
+    t->setArriving(true);
+    s.parked.emplace(file.path, Job{t, file.path, 0, {}});
+    return t;
+}
+
+void TextureCache::fileArrived(const std::string& path) {
+    CacheState& s = state();
+    auto [first, last] = s.parked.equal_range(path);
+    std::vector<Job> ready;
+    for (auto it = first; it != last; ++it) ready.push_back(std::move(it->second));
+    s.parked.erase(first, last);
+    for (Job& job : ready) {
+        job.texture->setArriving(false);
+        s.queue(std::move(job));
+    }
+}
 void TextureCache::prefetch(const std::vector<std::string>& fileNames) {
     for (const std::string& name : fileNames) addImage(name);
 }
@@ -368,7 +336,7 @@ void TextureCache::collect(double budgetSeconds) {
         if (current && r.error.empty()) {
             r.texture->setPixels(std::move(r.pixels), r.facts);
         } else if (current) {
-            reportFileProblemOnce(r.texture->fileName(), "picture " + r.error);
+            reportFileProblemOnce(r.texture->fileName(), r.error);
             r.texture->setFailed();
         }
         r.texture->release();
@@ -395,8 +363,10 @@ void TextureCache::waitUntilDecoded() {
 size_t TextureCache::pendingCount() const {
     CacheState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return s.outstanding;
+    return s.outstanding + s.parked.size();
 }
+
+size_t TextureCache::arrivingCount() const { return state().parked.size(); }
 
 TextureCache::Memory TextureCache::memory() const {
     Memory m;
@@ -429,6 +399,8 @@ void TextureCache::clear() {
         std::lock_guard<std::mutex> lock(s.mutex);
         --s.outstanding;
     }
+    for (auto& [path, job] : s.parked) job.texture->release();
+    s.parked.clear();
     for (auto& [name, texture] : s.textures) texture->release();
     s.textures.clear();
 }

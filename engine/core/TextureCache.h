@@ -7,12 +7,17 @@
 // blocks until every named picture is decoded or has failed: headless shots
 // and dumps call it, so that they stay deterministic.
 //
-// Pictures are looked up in the asset folder; a name with a path separator
-// or ".." is refused. Limits before any allocation: width and height each at
-// most 8192 and the file at most 64 MB. A missing, empty, corrupt or
-// oversized picture is reported once with its file name and draws nothing;
-// it has size 0 unless its header read well, in which case it keeps that
-// size (a button whose pixels are broken can still be pressed).
+// Pictures are found and read through the assets module (its folder, the
+// double pack, the safe-name rule and the 64 MB limit). Width and height are
+// each at most 8192, checked before any allocation. A missing, empty,
+// corrupt or oversized picture is reported once with its file name and
+// draws nothing; it has size 0 unless its header read well, in which case
+// it keeps that size (a button whose pixels are broken can still be pressed).
+//
+// A picture whose file is still arriving (see Assets.h) has the size its
+// pack's index declares, so layout and hit tests never wait; its decode is
+// parked until the file is in, and it draws nothing until then. A file that
+// arrives with another size than declared is reported as damaged.
 //
 // Threads: everything here is called on the main thread; the workers only
 // decode, and their results (and any error report) are collected on the
@@ -26,21 +31,14 @@
 
 namespace eng {
 
+namespace assets {
+struct File;
+}
 class Texture;
 
 class TextureCache {
 public:
     static TextureCache& instance();
-
-    // Where pictures are read from.
-    static void setAssetFolder(const std::string& folder);
-    static const std::string& assetFolder();
-    // The double-resolution pack ("" for none, the default): a picture found
-    // there is read from it, at twice the pixels and the same content size;
-    // one that is not is read from the asset folder. Set before any picture
-    // is named.
-    static void setDoubleResolutionFolder(const std::string& folder);
-    static const std::string& doubleResolutionFolder();
 
     // Number of decoder threads (default: a small pool; 0 = decode on the main thread).
     static void setWorkerCount(int workers);
@@ -54,8 +52,13 @@ public:
     // `budgetSeconds` when there are no workers. Called once a frame.
     void collect(double budgetSeconds);
     void waitUntilDecoded();
-    // Pictures named and not yet decoded (nor failed).
+    // Pictures named and not yet decoded (nor failed), arriving ones included.
     size_t pendingCount() const;
+    // Pictures named whose files have not arrived yet.
+    size_t arrivingCount() const;
+    // A file is in: the pictures waiting for it are decoded (the assets
+    // module's arrival listener calls it).
+    void fileArrived(const std::string& path);
 
     // Frees every texture (at shutdown, before the renderer goes).
     void clear();
@@ -68,10 +71,9 @@ public:
         size_t uploadedBytes = 0;
     };
     Memory memory() const;
-};
 
-// Reads width and height from the first bytes of a PNG file. False when the
-// bytes are not a PNG header.
-bool readPngSize(const unsigned char* bytes, size_t length, int* width, int* height);
+private:
+    Texture* addArriving(const std::string& fileName, const assets::File& file);
+};
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/Application.h"
+#include "core/Assets.h"
 #include "core/AudioPlayer.h"
 #include "core/JavaBridge.h"
 #include "core/Log.h"
@@ -36,12 +37,12 @@ void setUpSharedServices(const PlatformOptions& options, std::unique_ptr<SoundDe
     m->setVisibleSize(options.size);
     m->setVisibleOrigin(options.origin);
     const std::string pack = options.assets.empty() ? executableFolder() + "/assets" : options.assets;
-    TextureCache::setAssetFolder(pack);
+    assets::setFolder(pack);
     // Large screens draw from the double-resolution pack where there is one.
     const bool doublePack = options.pack == 2 || (options.pack == 0 && wantsDoublePack(options.size));
     const std::string twin = doublePackFolder(pack);
     std::error_code ec;
-    TextureCache::setDoubleResolutionFolder(doublePack && std::filesystem::is_directory(twin, ec) ? twin : "");
+    assets::setDoubleFolder(doublePack && std::filesystem::is_directory(twin, ec) ? twin : "");
     AudioPlayer::setDevice(std::move(device));
 }
 

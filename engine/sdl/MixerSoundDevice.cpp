@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
+#include "core/Assets.h"
 #include "core/Log.h"
 #include "sdl/MixerLibrary.h"
 
@@ -151,15 +149,6 @@ std::string mp3Damage(const unsigned char* b, size_t n) {
     return "";
 }
 
-bool readWhole(const std::string& path, std::vector<unsigned char>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    unsigned char buffer[65536];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.insert(bytes.end(), buffer, buffer + got);
-    std::fclose(f);
-    return true;
-}
-
 }  // namespace
 
 namespace {
@@ -227,28 +216,26 @@ std::string soundDamage(const unsigned char* bytes, size_t length) {
 
 void reportSoundDamage(const std::string& path, const std::string& file) {
     std::vector<unsigned char> bytes;
-    if (!readWhole(path, bytes)) return;
+    std::string problem;
+    if (!assets::read(path, assets::Kind::Sound, bytes, problem)) return;
     const std::string damage = soundDamage(bytes.data(), bytes.size());
     if (!damage.empty()) reportFileProblemOnce(file, damage + "; what decodes is played");
 }
 
 bool checkSoundFile(const std::string& path, const std::string& file, bool damage) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        reportFileProblemOnce(file, "sound is missing");
+    // A folder, a FIFO or a file over the limit never reaches the decoders.
+    const assets::File found = assets::inspect(path, assets::Kind::Sound);
+    if (!found.present()) {
+        reportFileProblemOnce(file, found.problem);
         return false;
     }
     unsigned char head[4096] = {};
-    size_t got = 0;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        got = std::fread(head, 1, sizeof head, f);
-        std::fclose(f);
-    }
+    const size_t got = assets::readHead(path, head, sizeof head);
     if (got == 0) {
-        reportFileProblemOnce(file, "sound is empty");
+        reportFileProblemOnce(file, "sound cannot be read");
         return false;
     }
-    if (const std::string problem = wavProblem(head, got, std::filesystem::file_size(path, error));
+    if (const std::string problem = wavProblem(head, got, found.size);
         !problem.empty()) {
         reportFileProblemOnce(file, problem);
         return false;

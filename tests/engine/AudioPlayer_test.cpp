@@ -232,6 +232,55 @@ TEST_F(AudioPlayerTest, ANameWithAPathIsRefusedOnceAndNeverReachesTheDevice) {
     EXPECT_TRUE(deviceCalls.empty());
 }
 
+// A sound still on its way: the music waits and plays once it is in,
+// unless the game moved on meanwhile; an effect is simply not heard.
+TEST_F(AudioPlayerTest, AMusicStillArrivingPlaysWhenItIsInUnlessStoppedOrReplacedMeanwhile) {
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        std::vector<std::string> afterArrival;  // the device's calls, from the arrival on
+    } cases[] = {
+        {"nothing", [] {}, {"playMusic music.wav"}},
+        {"a pause", [] { player().pauseBackgroundMusic(); }, {"playMusic music.wav", "pauseMusic"}},
+        {"a pause and a resume",
+         [] {
+             player().pauseBackgroundMusic();
+             player().resumeBackgroundMusic();
+         },
+         {"playMusic music.wav"}},
+        {"a stop", [] { player().stopBackgroundMusic(false); }, {}},
+        {"another music", [] { player().playBackgroundMusic("other.wav", true); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useRecordingDevice();
+        deviceCalls.clear();
+        const std::string path = (assets / "music.wav").string();
+        assets::expect(path, 100, 0, 0);
+        player().playBackgroundMusic("music.wav", true);
+        EXPECT_TRUE(deviceCalls.empty()) << "nothing to play yet";
+        c.meanwhile();
+        const size_t before = deviceCalls.size();
+        writeFile("music.wav", wavBytes());
+        assets::arrived(path);
+        std::vector<std::string> after;
+        for (size_t i = before; i < deviceCalls.size(); ++i)
+            after.push_back(deviceCalls[i].name + (deviceCalls[i].file.empty() ? "" : " " + deviceCalls[i].file));
+        EXPECT_EQ(after, c.afterArrival);
+        std::filesystem::remove(assets / "music.wav");
+    }
+    EXPECT_TRUE(engineLines().empty()) << "a sound on its way is not a fault";
+}
+
+TEST_F(AudioPlayerTest, AnEffectStillArrivingIsNotHeardNorReported) {
+    useRecordingDevice();
+    assets::expect((assets / "click.mp3").string(), 100, 0, 0);
+    EXPECT_EQ(player().playEffect("click.mp3"), 0u);
+    EXPECT_TRUE(deviceCalls.empty());
+    EXPECT_EQ(audioRecords().size(), 1u) << "still traced";
+    EXPECT_TRUE(engineLines().empty());
+}
+
 // Files against the device of headless runs.
 class CheckingDeviceTest : public AudioPlayerTest {
 protected:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Assets.h"
 #include "core/Log.h"
 #include "core/Scene.h"
 #include "core/SceneManager.h"
@@ -28,13 +29,14 @@ protected:
                  ("engine-test-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(assets);
-        eng::TextureCache::setAssetFolder(assets.string());
-        eng::TextureCache::setDoubleResolutionFolder("");
+        eng::assets::setFolder(assets.string());
+        eng::assets::setDoubleFolder("");
     }
 
     void TearDown() override {
         eng::SceneManager::destroyInstance();
         eng::TextureCache::instance().clear();
+        eng::assets::forgetExpected();
         std::filesystem::remove_all(assets);
         eng::setLogEcho(true);
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Assets.h"
 #include "core/Log.h"
 #include "core/ParticleDescription.h"
 #include "core/ParticleSystem.h"
@@ -77,7 +78,7 @@ protected:
         Trace::setEnabled(true);
         Trace::clear();
         resetReportedFileProblems();
-        TextureCache::setAssetFolder(TEST_FIXTURES_DIR "/particles");
+        assets::setFolder(TEST_FIXTURES_DIR "/particles");
         ParticleSystem::setRandomSeed(1234);
         SceneManager* m = SceneManager::getInstance();
         m->setRenderer(&renderer);

@@ -1,6 +1,7 @@
 // Pictures: sizes known at once, decoding off the main thread, and every
 // kind of broken file reported once, drawing nothing, with the size of its
 // header where that read well.
+#include "core/Assets.h"
 #include "core/TextureCache.h"
 
 #include <fstream>
@@ -47,7 +48,7 @@ TEST_F(TextureCacheTest, ADoublePackPictureHasTwiceThePixelsAndTheSameContentSiz
     std::filesystem::create_directories(twin);
     std::vector<uint8_t> px(40 * 20 * 4, 200);
     ASSERT_TRUE(writeRgbaPng((twin / "both.png").string(), px.data(), 40, 20, 40 * 4));
-    TextureCache::setDoubleResolutionFolder(twin.string());
+    assets::setDoubleFolder(twin.string());
 
     Sprite* both = Sprite::create("both.png");
     Sprite* plain = Sprite::create("plain.png");
@@ -229,13 +230,101 @@ TEST_F(MainThreadDecodeTest, AClearInTheMiddleOfADecodeDropsItAndTheNameDecodesA
     EXPECT_EQ(t->pixels()[0], 7);
 }
 
+// Pictures whose files are still on their way, in both decoding modes.
+class ArrivingPictures : public TextureCacheTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        TextureCacheTest::SetUp();
+        TextureCache::setWorkerCount(GetParam());
+    }
+    void TearDown() override {
+        TextureCache::setWorkerCount(2);
+        TextureCacheTest::TearDown();
+    }
+    std::string declare(const std::string& name, int w, int h) {
+        const std::string path = (assets / name).string();
+        assets::expect(path, 100, w, h);
+        return path;
+    }
+};
+
+TEST_P(ArrivingPictures, TakeTheirDeclaredSizeAtOnceAndDecodeOnceTheirFilesAreIn) {
+    SceneManager* m = SceneManager::getInstance();
+    m->setVisibleSize({100, 100});
+    std::unique_ptr<SdlRenderer> renderer(SdlRenderer::createOffscreen(100, 100));
+    ASSERT_TRUE(renderer);
+    renderer->setUploadBudget(-1);
+    m->setRenderer(renderer.get());
+    const std::string path = declare("late.png", 30, 20);
+    Sprite* s = Sprite::create("late.png");
+    s->setPosition({50, 50});
+    runScene()->addChild(s);
+    EXPECT_EQ(s->getContentSize(), Size(30, 20)) << "layout and hit tests need not wait";
+    EXPECT_TRUE(s->getTexture()->isArriving());
+    TextureCache::instance().waitUntilDecoded();  // returns: nothing is decoding
+    step(3);
+    EXPECT_EQ(s->getTexture()->state(), Texture::State::Pending);
+    EXPECT_EQ(m->lastFrameArriving(), 1);
+    EXPECT_FALSE(m->lastFrameComplete());
+    EXPECT_EQ(TextureCache::instance().pendingCount(), 1u);
+
+    makePicture("late.png", 30, 20, 40, 50, 60);
+    assets::arrived(path);
+    EXPECT_FALSE(s->getTexture()->isArriving());
+    TextureCache::instance().waitUntilDecoded();
+    step(1);
+    ASSERT_TRUE(s->getTexture()->isReady());
+    EXPECT_EQ(m->lastFrameArriving(), 0);
+    EXPECT_TRUE(m->lastFrameComplete());
+    EXPECT_EQ(reportsAbout("late.png"), 0);
+    m->setRenderer(nullptr);
+}
+
+TEST_P(ArrivingPictures, AFileThatArrivesWithAnotherSizeIsDamagedAndKeepsTheDeclaredOne) {
+    const std::string path = declare("odd.png", 30, 20);
+    Texture* t = TextureCache::instance().addImage("odd.png");
+    makePicture("odd.png", 31, 20);
+    assets::arrived(path);
+    TextureCache::instance().waitUntilDecoded();
+    EXPECT_EQ(t->state(), Texture::State::Failed);
+    EXPECT_EQ(t->contentSize(), Size(30, 20));
+    EXPECT_EQ(reportsAbout("odd.png"), 1);
+}
+
+TEST_P(ArrivingPictures, ADeclarationWithNoUsableSizeFailsAtOnce) {
+    declare("nosize.png", 0, 20);
+    declare("huge.png", 9000, 20);
+    for (const char* name : {"nosize.png", "huge.png"}) {
+        EXPECT_EQ(TextureCache::instance().addImage(name)->state(), Texture::State::Failed) << name;
+        EXPECT_EQ(reportsAbout(name), 1) << name;
+    }
+    EXPECT_EQ(TextureCache::instance().pendingCount(), 0u);
+}
+
+TEST_P(ArrivingPictures, AClearForgetsThemAndALaterArrivalFindsNothingToDo) {
+    const std::string path = declare("gone.png", 8, 8);
+    TextureCache::instance().addImage("gone.png");
+    TextureCache::instance().clear();
+    EXPECT_EQ(TextureCache::instance().pendingCount(), 0u);
+    makePicture("gone.png", 8, 8, 1, 2, 3);
+    assets::arrived(path);
+    TextureCache::instance().waitUntilDecoded();
+    Texture* again = TextureCache::instance().addImage("gone.png");
+    TextureCache::instance().waitUntilDecoded();
+    ASSERT_TRUE(again->isReady());
+    EXPECT_EQ(again->pixels()[0], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextureCache, ArrivingPictures, ::testing::Values(0, 2),
+                         [](const auto& info) { return info.param == 0 ? "OnTheMainThread" : "OnWorkers"; });
+
 TEST_F(TextureCacheTest, TheHeaderReaderNeedsOnlyTheFirst24Bytes) {
     const std::string h = pngHeader(768, 1024);
     int w = 0, hh = 0;
-    ASSERT_TRUE(readPngSize(reinterpret_cast<const unsigned char*>(h.data()), 24, &w, &hh));
+    ASSERT_TRUE(assets::readPngSize(reinterpret_cast<const unsigned char*>(h.data()), 24, &w, &hh));
     EXPECT_EQ(w, 768);
     EXPECT_EQ(hh, 1024);
-    EXPECT_FALSE(readPngSize(reinterpret_cast<const unsigned char*>(h.data()), 23, &w, &hh));
+    EXPECT_FALSE(assets::readPngSize(reinterpret_cast<const unsigned char*>(h.data()), 23, &w, &hh));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // asset folder made into a particle system (its embedded or named texture
 // included) and simulated for a second.
 #include "FuzzSupport.h"
+#include "core/Assets.h"
 #include "core/Log.h"
 #include "core/ParticleDescription.h"
 #include "core/ParticleSystem.h"
@@ -13,7 +14,7 @@ using namespace eng;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setLogEcho(false);
     TextureCache::setWorkerCount(0);
-    TextureCache::setAssetFolder(fuzz::scratchFolder());
+    assets::setFolder(fuzz::scratchFolder());
     ParticleSystem::setRandomSeed(1);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The texture cache's picture path: the header reader on the bytes, then the
 // same bytes as a picture of the asset folder, named, decoded and dropped.
 #include "FuzzSupport.h"
+#include "core/Assets.h"
 #include "core/Log.h"
 #include "core/Texture.h"
 #include "core/TextureCache.h"
@@ -10,13 +11,13 @@ using namespace eng;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setLogEcho(false);
     TextureCache::setWorkerCount(0);  // decoding on this thread: one input, one run
-    TextureCache::setAssetFolder(fuzz::scratchFolder());
+    assets::setFolder(fuzz::scratchFolder());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int headerWidth = -1, headerHeight = -1;
-    const bool header = readPngSize(data, size, &headerWidth, &headerHeight);
+    const bool header = assets::readPngSize(data, size, &headerWidth, &headerHeight);
     fuzz::require(!header || (headerWidth >= 0 && headerHeight >= 0));
 
     fuzz::writeScratch("fuzz.png", data, size);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "GameFixture.h"
+#include "core/Assets.h"
 #include "core/Menu.h"
 #include "core/Texture.h"
 #include "core/TextureCache.h"
@@ -56,10 +57,10 @@ protected:
 TEST_F(DoublePackTest, EitherPackGivesTheSameSceneGraphOnALargeScreen) {
     ASSERT_TRUE(std::filesystem::is_directory(std::string(ASSET_PACK_DIR) + "-2x")) << "no double pack was built";
     launchWithPack(1);
-    EXPECT_EQ(TextureCache::doubleResolutionFolder(), "");
+    EXPECT_EQ(assets::doubleFolder(), "");
     const std::vector<std::string> ordinary = play();
     launchWithPack(2);
-    EXPECT_NE(TextureCache::doubleResolutionFolder(), "");
+    EXPECT_NE(assets::doubleFolder(), "");
     const std::vector<std::string> doubled = play();
     ASSERT_EQ(ordinary.size(), 4u);
     ASSERT_EQ(doubled.size(), ordinary.size());
