@@ -1,25 +1,33 @@
-// The page around the game: the loading screen, the canvas's size, the phone
-// conventions (audio on the first touch, Back, the banner and the store link
-// as the activity's functions) and the end of the game.
+// The page around the game: the loading screen, the canvas's size, the
+// phone conventions (audio on the first touch, Back, the banner and the
+// store link as the activity's functions), the pack streamed in while the
+// game runs, and the end of the game.
 'use strict';
+window.dressupPageStarted = true;
 
 (function () {
   var BANNER_HEIGHT = 50;      // CSS pixels kept below the game for the banner strip
   var TALLEST = 16 / 9;        // the tallest screen the art was made for
   var DESIGN_ASPECT = 3 / 4;   // the landscape column's width over height
+  var DESIGN = {w: 768, h: 1024};
+  var DOUBLE_PACK_SCALE = 1.25;  // drawn larger than this, pictures come from the double pack
+  var MARK_DELAY_MS = 250;     // a wait shorter than this shows no progress mark
 
-  var build = window.DRESSUP_BUILD || {files: {}};
+  var build = window.DRESSUP_BUILD || {files: {}, sums: {}, packs: {}};
   var canvas = document.getElementById('canvas');
   var banner = document.getElementById('banner');
   var loading = document.getElementById('loading');
   var fill = document.getElementById('fill');
   var bar = document.getElementById('bar');
   var status = document.getElementById('status');
-  var state = 'loading';       // loading, running, ended, failed
+  var mark = document.getElementById('arriving');
+  var markText = document.getElementById('arriving-text');
+  var state = 'loading';       // loading, starting, running, ended, failed
   var launchSize = null;       // the canvas's CSS size when the game started
 
   function show(text, button) {
     loading.hidden = true;
+    mark.hidden = true;
     document.getElementById('message').hidden = false;
     document.getElementById('message-text').textContent = text;
     var b = document.getElementById('message-button');
@@ -28,7 +36,7 @@
   }
 
   function fail(text) {
-    if (state === 'failed') return;
+    if (state === 'failed' || state === 'ended') return;
     state = 'failed';
     console.error('dressup: ' + text);
     show(text, true);
@@ -64,6 +72,8 @@
     banner.style.width = w + 'px';
     banner.style.left = left + 'px';
     banner.style.top = (top + h) + 'px';
+    mark.style.left = (left + w / 2) + 'px';
+    mark.style.top = (top + 8) + 'px';
   }
   window.addEventListener('resize', layOut);
   window.addEventListener('orientationchange', layOut);
@@ -143,13 +153,210 @@
     show('You have left the game. Thank you for playing!', true);
   }
 
-  // --- loading ---
+  // --- the pack: which one, and each file's place in its bundles ---
+
+  // As the game reads it: the canvas's CSS size times min(devicePixelRatio, 2).
+  function visibleSize() {
+    var r = canvas.getBoundingClientRect();
+    var ratio = Math.min(2, Math.max(1, window.devicePixelRatio || 1));
+    return {w: Math.round(r.width * ratio), h: Math.round(r.height * ratio)};
+  }
+  // The double pack where pictures are drawn larger than 1.25 times their
+  // design size, as on the desktop.
+  function choosePack() {
+    var v = visibleSize();
+    var big = v.w / DESIGN.w > DOUBLE_PACK_SCALE || v.h / DESIGN.h > DOUBLE_PACK_SCALE;
+    return big && build.packs['2'] ? '2' : '1';
+  }
+  var packId = choosePack();
+  var pack = build.packs[packId] || {bundles: [], files: []};
+  var FILE_PATH = 0, FILE_BUNDLE = 1, FILE_AT = 2, FILE_SIZE = 3, FILE_WIDTH = 4, FILE_HEIGHT = 5, FILE_SUM = 6;
+
+  // FNV-1a, as the build wrote it: damage on the way shows.
+  function checksum(bytes) {
+    var h = 0x811c9dc5;
+    for (var i = 0; i < bytes.length; ++i) h = Math.imul(h ^ bytes[i], 0x01000193);
+    return h >>> 0;
+  }
+
+  // --- the game's files: written as they arrive, the game told of each ---
+
+  var written = {};        // path -> true
+  var held = [];           // [path, bytes] that came before the game's files could be written
+  var canWrite = false;    // from the game's preRun on
+  var canTell = false;     // from the end of main on
+
+  function write(path, bytes) {
+    if (!canWrite) {
+      held.push([path, bytes]);
+      return;
+    }
+    window.Module.FS.writeFile(path, bytes);
+    written[path] = true;
+    if (canTell) window.Module.ccall('web_file_arrived', null, ['string'], [path]);
+  }
+
+  // The files still to come, as the game's index reads them.
+  function arrivingIndex() {
+    return pack.files.filter(function (f) { return !written[f[FILE_PATH]]; }).map(function (f) {
+      return f[FILE_PATH] + ' ' + f[FILE_SIZE] + ' ' + f[FILE_WIDTH] + ' ' + f[FILE_HEIGHT];
+    }).join('\n');
+  }
+
+  // --- downloads: each file once, from the page's own copy when it has one ---
+
+  // What the page downloaded, kept under the build's version: the service
+  // worker takes it over instead of downloading it again.
+  var keepName = 'dressup-' + build.version;
+  var keep = (window.caches && window.isSecureContext ? caches.open(keepName) : Promise.resolve(null))
+    .catch(function () { return null; });
+
+  function contentType(name) {
+    if (/\.wasm$/.test(name)) return 'application/wasm';
+    if (/\.js$/.test(name)) return 'text/javascript';
+    return 'application/octet-stream';
+  }
+
+  // Resolves to {response, kept}: the kept copy, else the network's.
+  function open(name) {
+    return keep.then(function (k) {
+      return k ? k.match(name).catch(function () { return undefined; }) : undefined;
+    }).then(function (hit) {
+      if (hit) return {response: hit, kept: true};
+      return fetch(name).catch(function () {
+        throw new Error('Could not download ' + name + ': the network is unreachable.');
+      }).then(function (response) {
+        if (!response.ok) throw new Error('Could not download ' + name + ' (the server said ' + response.status + ').');
+        return {response: response, kept: false};
+      });
+    });
+  }
+
+  function damaged(name) {
+    keep.then(function (k) { if (k) k.delete(name); });
+    return new Error('The download of ' + name + ' arrived damaged. Try again; if it happens again, the page is ' +
+                     'being updated: wait a minute.');
+  }
+
+  // Reads a body to its end into one array of the file's known size,
+  // telling onBytes how much has come; checks size and checksum, then keeps
+  // what came from the network.
+  function readBody(name, body, kept, onBytes) {
+    var size = build.files[name] || 0;
+    var bytes = new Uint8Array(size), length = 0;
+    var reader = body.getReader();
+    function pump() {
+      return reader.read().then(function (r) {
+        if (r.done) return;
+        if (length + r.value.byteLength > size) {
+          reader.cancel();
+          throw damaged(name);
+        }
+        bytes.set(r.value, length);
+        length += r.value.byteLength;
+        if (onBytes) onBytes(length, bytes);
+        return pump();
+      });
+    }
+    return pump().catch(function (e) {
+      if (/damaged/.test(e.message)) throw e;
+      throw new Error('The download of ' + name + ' broke off. Check the connection and try again.');
+    }).then(function () {
+      if (length !== size || checksum(bytes) !== build.sums[name]) throw damaged(name);
+      if (!kept) {
+        keep.then(function (k) {
+          if (k) return k.put(name, new Response(bytes, {headers: {'Content-Type': contentType(name)}}));
+        }).catch(function () {});
+      }
+      return bytes;
+    });
+  }
+
+  function download(name, onBytes) {
+    return open(name).then(function (got) { return readBody(name, got.response.body, got.kept, onBytes); });
+  }
+
+  // The wasm is compiled as it streams in.
+  function downloadCode(onBytes) {
+    return open(build.wasm).then(function (got) {
+      var body = got.response.body;
+      if (typeof WebAssembly.compileStreaming !== 'function' || !body.tee) {
+        var read = readBody(build.wasm, body, got.kept, onBytes);
+        return {bytes: read, compiled: read.then(function (b) { return WebAssembly.compile(b); })};
+      }
+      var branches = body.tee();
+      var compiled = WebAssembly.compileStreaming(
+        new Response(branches[0], {headers: {'Content-Type': 'application/wasm'}}));
+      return {bytes: readBody(build.wasm, branches[1], got.kept, onBytes), compiled: compiled};
+    });
+  }
+
+  // Hands a bundle's files to the game as each one is whole.
+  function unbundle(index) {
+    var files = pack.files.filter(function (f) { return f[FILE_BUNDLE] === index; });
+    var next = 0;
+    return function (length, bytes) {
+      for (; next < files.length && files[next][FILE_AT] + files[next][FILE_SIZE] <= length; ++next) {
+        var f = files[next];
+        if (written[f[FILE_PATH]]) continue;
+        var part = bytes.slice(f[FILE_AT], f[FILE_AT] + f[FILE_SIZE]);
+        if (checksum(part) !== f[FILE_SUM]) throw damaged(pack.bundles[index][0]);
+        write(f[FILE_PATH], part);
+      }
+    };
+  }
+
+  // --- the progress: the loading bar until the title, then the mark ---
 
   function megabytes(n) { return (n / 1048576).toFixed(1) + ' MB'; }
+
+  var counted = {};        // name -> bytes come so far
+  function counter(name, then) {
+    return function (length, bytes) {
+      counted[name] = length;
+      if (then) then(length, bytes);
+      progress();
+    };
+  }
+  function share(names) {
+    var total = 0, done = 0;
+    names.forEach(function (n) { total += build.files[n] || 0; done += counted[n] || 0; });
+    return {total: total, done: done, part: total ? Math.min(1, done / total) : 1};
+  }
+  var firstNames = [build.code, build.wasm].concat(pack.bundles.slice(0, 1).map(function (b) { return b[0]; }));
+  var packNames = pack.bundles.map(function (b) { return b[0]; });
+  function progress() {
+    if (state === 'loading') {
+      var s = share(firstNames);
+      fill.style.width = (s.part * 100).toFixed(1) + '%';
+      bar.setAttribute('aria-valuenow', Math.round(s.part * 100));
+      status.textContent = 'Loading ' + megabytes(s.done) + ' of ' + megabytes(s.total);
+    }
+    if (!mark.hidden) markText.textContent = Math.floor(share(packNames).part * 100) + ' %';
+  }
+
+  // Over the game while pictures in view are still on their way.
+  var markTimer = 0;
+  function onArriving(count) {
+    clearTimeout(markTimer);
+    if (Number(count) > 0) {
+      markTimer = setTimeout(function () {
+        if (state !== 'running') return;
+        mark.hidden = false;
+        progress();
+      }, MARK_DELAY_MS);
+    } else if (!mark.classList.contains('stopped')) {
+      mark.hidden = true;
+    }
+  }
+
+  // --- starting ---
 
   function checkBrowser() {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function')
       return 'This browser cannot run the game: it has no WebAssembly. Try a recent Chrome, Firefox or Safari.';
+    if (typeof fetch !== 'function' || typeof ReadableStream !== 'function')
+      return 'This browser cannot download the game as it plays. Try a recent Chrome, Firefox or Safari.';
     var probe = document.createElement('canvas');
     var gl = null;
     try { gl = probe.getContext('webgl') || probe.getContext('experimental-webgl'); } catch (e) { gl = null; }
@@ -159,52 +366,18 @@
     return null;
   }
 
-  // Fetches every file, counting bytes for the bar; rejects naming the file.
-  function fetchAll(names) {
-    var total = 0, done = 0;
-    names.forEach(function (n) { total += build.files[n] || 0; });
-    function progress() {
-      var share = total ? Math.min(1, done / total) : 0;
-      fill.style.width = (share * 100).toFixed(1) + '%';
-      bar.setAttribute('aria-valuenow', Math.round(share * 100));
-      status.textContent = 'Loading ' + megabytes(done) + ' of ' + megabytes(total);
-    }
-    progress();
-    return Promise.all(names.map(function (name) {
-      return fetch(name).catch(function () {
-        throw new Error('Could not download ' + name + ': the network is unreachable.');
-      }).then(function (response) {
-        if (!response.ok) throw new Error('Could not download ' + name + ' (the server said ' + response.status + ').');
-        if (!response.body || !response.body.getReader) {
-          return response.arrayBuffer().then(function (b) { done += b.byteLength; progress(); return b; });
-        }
-        var reader = response.body.getReader(), chunks = [], length = 0;
-        function pump() {
-          return reader.read().then(function (r) {
-            if (r.done) return;
-            chunks.push(r.value);
-            length += r.value.byteLength;
-            done += r.value.byteLength;
-            progress();
-            return pump();
-          });
-        }
-        return pump().then(function () {
-          var bytes = new Uint8Array(length), at = 0;
-          chunks.forEach(function (c) { bytes.set(c, at); at += c.byteLength; });
-          return bytes.buffer;
-        }, function () {
-          throw new Error('The download of ' + name + ' broke off. Check the connection and try again.');
-        });
-      });
-    }));
-  }
-
-  function start(code, wasm, data) {
+  function start(code, compiled) {
+    state = 'starting';
+    status.textContent = 'Starting…';
     window.Module = {
       canvas: canvas,
-      wasmBinary: wasm,
-      getPreloadedPackage: function () { return data; },
+      dressupPack: Number(packId),
+      instantiateWasm: function (imports, receive) {
+        compiled.then(function (module) {
+          return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+        }).catch(function (e) { fail('The game could not start: ' + e.message + '.'); });
+        return {};
+      },
       print: function (text) { console.log(text); },
       // The platform's log: the entry point's debug line is not a fault.
       printErr: function (text) {
@@ -215,17 +388,68 @@
         performance.mark('dressup-runtime-ready');
         var r = canvas.getBoundingClientRect();
         launchSize = {w: r.width, h: r.height};
+        var fs = window.Module.FS;
+        fs.mkdir('/assets');
+        fs.mkdir('/assets-2x');
+        canWrite = true;
+        held.splice(0).forEach(function (f) { write(f[0], f[1]); });
+      }],
+      postRun: [function () {
+        canTell = true;
+        held.splice(0).forEach(function (f) { write(f[0], f[1]); });
       }],
       onRuntimeInitialized: function () { state = 'running'; },
       onFirstFrame: onFirstFrame,
       onGameEnded: onGameEnded,
+      onArriving: onArriving,
       onLaunchFailed: function (why) { fail('The game could not start: ' + why + '.'); },
       onAbort: function (what) { fail('The game stopped with an error: ' + what); }
     };
+    // Read by the game when it starts: what has not arrived by then.
+    Object.defineProperty(window.Module, 'dressupArriving', {get: arrivingIndex});
     var script = document.createElement('script');
-    script.src = URL.createObjectURL(new Blob([code], {type: 'text/javascript'}));
+    script.src = URL.createObjectURL(new Blob([new TextDecoder().decode(code)], {type: 'text/javascript'}));
     script.onerror = function () { fail('Could not start ' + build.code + '.'); };
     document.body.appendChild(script);
+  }
+
+  // An error thrown by the game's script before it runs is a failed start.
+  window.addEventListener('error', function (e) {
+    if (state === 'starting' && e.filename && /^blob:/.test(e.filename))
+      fail('The game could not start: ' + e.message + '.');
+  });
+
+  // The rest of the pack, behind the title. A download that breaks off can
+  // be taken up again: only what has not arrived is written.
+  function downloadRest() {
+    var done = Promise.resolve();
+    pack.bundles.forEach(function (bundle, index) {
+      if (index === 0) return;
+      done = done.then(function () { return download(bundle[0], counter(bundle[0], unbundle(index))); });
+    });
+    return done;
+  }
+
+  function restStopped(e) {
+    console.warn('dressup: ' + e.message);
+    mark.classList.add('stopped');
+    mark.hidden = false;
+    markText.textContent = 'Download stopped · Retry';
+    mark.onclick = function () {
+      mark.onclick = null;
+      mark.classList.remove('stopped');
+      mark.hidden = true;
+      downloadRest().then(finished, restStopped);
+    };
+  }
+
+  // Everything is in: the worker may keep it for play with no network.
+  function finished() {
+    performance.mark('dressup-pack-in');
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('dressup: no offline copy: ' + e);
+    });
   }
 
   var problem = checkBrowser();
@@ -233,18 +457,24 @@
     fail(problem);
     return;
   }
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').catch(function (e) {
-        console.warn('dressup: no offline copy: ' + e);
-      });
-    });
-  }
-  fetchAll([build.code, build.wasm, build.data]).then(function (files) {
-    performance.mark('dressup-downloaded');
-    status.textContent = 'Starting…';
-    start(new TextDecoder().decode(files[0]), files[1], files[2]);
-  }, function (e) {
-    fail(e.message);
+  progress();
+  var failed = function (e) { fail(e.message); };
+  var code = download(build.code, counter(build.code));
+  var wasm = downloadCode(counter(build.wasm));
+  var title = pack.bundles.length ? download(pack.bundles[0][0], counter(pack.bundles[0][0], unbundle(0)))
+                                  : Promise.resolve();
+  var wasmBytes = wasm.then(function (w) {
+    w.compiled.catch(function () {});  // reported where it is used
+    return w.bytes;
+  });
+  Promise.all([code, title, wasm]).then(function (got) {
+    performance.mark('dressup-title-downloaded');
+    start(got[0], got[2].compiled);
+  }).catch(failed);
+  Promise.all([code, title, wasmBytes]).then(function () {
+    performance.mark('dressup-code-downloaded');
+    return downloadRest().then(finished, restStopped);
+  }).catch(function (e) {
+    if (state !== 'failed') fail(e.message);
   });
 })();

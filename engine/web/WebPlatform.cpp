@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/Assets.h"
 #include "core/AudioPlayer.h"
 #include "core/Log.h"
 #include "core/SceneDump.h"
@@ -29,6 +31,17 @@ namespace {
 EM_JS(void, web_tell_page, (const char* hook, const char* text), {
     var f = Module[UTF8ToString(hook)];
     if (typeof f === 'function') f(text ? UTF8ToString(text) : undefined);
+});
+
+// What the page says of the pack it streams in: which pack (1 or 2), and
+// the index of the files still to come ("PATH BYTES WIDTH HEIGHT" lines).
+EM_JS(int, web_page_pack, (), { return Module.dressupPack === 2 ? 2 : 1; });
+EM_JS(char*, web_page_index, (), {
+    var text = typeof Module.dressupArriving === 'string' ? Module.dressupArriving : '';
+    var length = lengthBytesUTF8(text) + 1;
+    var bytes = _malloc(length);
+    stringToUTF8(text, bytes, length);
+    return bytes;
 });
 
 // The work of each frame, in milliseconds.
@@ -67,6 +80,7 @@ struct Web {
     std::unique_ptr<SdlFrameDriver> driver;
     FrameTimes times;
     bool firstFrameTold = false;
+    int arrivingTold = 0;  // pictures in view still arriving, as the page last heard
     bool running = false;
 };
 
@@ -145,6 +159,10 @@ void frame() {
         w.firstFrameTold = true;
         web_tell_page("onFirstFrame", nullptr);
     }
+    // The page shows its progress mark while a picture in view is on its way.
+    const int arriving = SceneManager::getInstance()->lastFrameArriving();
+    if ((arriving > 0) != (w.arrivingTold > 0)) web_tell_page("onArriving", std::to_string(arriving).c_str());
+    w.arrivingTold = arriving;
 }
 
 // The canvas's CSS size times min(devicePixelRatio, 2).
@@ -161,6 +179,7 @@ bool start(NativeEntryPoint entry, std::string* error) {
     Web& w = web();
     w.options.size = visibleSize();
     w.options.assets = "/assets";
+    w.options.pack = web_page_pack();
     // No threads in a plain page: pictures decode within the frame's budget.
     TextureCache::setWorkerCount(0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -168,6 +187,11 @@ bool start(NativeEntryPoint entry, std::string* error) {
         return false;
     }
     setUpSharedServices(w.options, std::make_unique<MixerSoundDevice>());
+    char* index = web_page_index();
+    std::string problem;
+    assets::expectIndex(index, &problem);
+    std::free(index);
+    if (!problem.empty()) systemLog("engine", "the pack's index: %s", problem.c_str());
     w.activity = std::make_unique<WebActivity>(APP_ACTIVITY_CLASS_NAME);
     JavaBridge::install(w.activity.get());
     View::setFactory(makeCanvas);
@@ -205,6 +229,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void web_back() {
     if (!eng::web().running) return;
     eng::SceneManager::getInstance()->pushEvent({eng::InputEvent::Type::KeyRelease, {}, 0, "AC Back"});
+}
+
+EMSCRIPTEN_KEEPALIVE void web_file_arrived(const char* path) {
+    if (path) eng::assets::arrived(path);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* web_frame_stats() {

@@ -17,6 +17,15 @@
 //   onFirstFrame()         the first frame of the title screen was drawn
 //   onGameEnded()          the app ended (Exit): loop stopped, sound closed
 //   onLaunchFailed(text)   the game could not start, with the reason
+//   onArriving(count)      pictures in view wait for their files (count > 0),
+//                          or no longer do (0); told when that changes
+//
+// The pack: the page streams it into the in-memory file system while the
+// game runs, what the title shows first. Before main it writes those files
+// and sets Module.dressupPack (1, or 2 for the double pack in /assets-2x)
+// and Module.dressupArriving (the index of the files still to come, one
+// "PATH BYTES WIDTH HEIGHT" line each); it calls web_file_arrived(path) once
+// each further file is written.
 #pragma once
 
 #include "core/Application.h"
@@ -39,6 +48,9 @@ const char* web_frame_stats();
 void web_frame_stats_reset();
 // The running scene graph as JSON, the headless dump's format.
 const char* web_scene_dump();
-// Pictures named and not yet decoded: 0 when a screenshot shows all of them.
+// Pictures named and not yet decoded (or not yet arrived): 0 when a
+// screenshot shows all of them.
 int web_pictures_pending();
+// A file of the pack is written at `path`: whatever waits for it goes on.
+void web_file_arrived(const char* path);
 }
