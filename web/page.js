@@ -332,7 +332,8 @@ window.dressupPageStarted = true;
       bar.setAttribute('aria-valuenow', Math.round(s.part * 100));
       status.textContent = 'Loading ' + megabytes(s.done) + ' of ' + megabytes(s.total);
     }
-    if (!mark.hidden) markText.textContent = Math.floor(share(packNames).part * 100) + ' %';
+    if (!mark.hidden && !mark.classList.contains('stopped'))
+      markText.textContent = Math.floor(share(packNames).part * 100) + ' %';
   }
 
   // Over the game while pictures in view are still on their way.

@@ -10,8 +10,9 @@
 //
 // Each byte is downloaded once: the page keeps what it downloads in this
 // same cache, and the worker is registered once the page has it all; what
-// the page fetched without keeping (the page, its script and style, the
-// icons) comes from the browser's HTTP cache.
+// the page fetched without keeping (the page, its script and style) comes
+// from the browser's HTTP cache. The icons are only for the browser's tabs
+// and home screen: each is kept the first time it passes through the worker.
 'use strict';
 var VERSION = '__VERSION__';
 var HASHES = __HASHES__;   // file -> SHA-256 of its bytes
@@ -20,6 +21,7 @@ var CACHE = 'dressup-' + VERSION;
 
 var inPacks = {};
 Object.keys(PACKS).forEach(function (id) { PACKS[id].forEach(function (b) { inPacks[b] = true; }); });
+var ICON = /\.png$/;
 
 function hex(buffer) {
   return Array.prototype.map.call(new Uint8Array(buffer), function (b) { return (b < 16 ? '0' : '') + b.toString(16); })
@@ -59,6 +61,26 @@ function packToKeep(cache) {
   });
 }
 
+// What a file is fetched as: the page also as the folder itself, which is
+// how a visit usually names it.
+function aliases(name) { return name === 'index.html' ? ['./', 'index.html'] : [name]; }
+
+function fetchChecked(name, url, mode) {
+  // Only-if-cached asks the HTTP cache alone; it fails when the copy is not there.
+  return fetch(url, mode === 'only-if-cached' ? {cache: mode, mode: 'same-origin'} : {cache: mode}).then(function (response) {
+    if (!response.ok) {
+      if (mode === 'only-if-cached') return null;
+      throw new Error(name + ': the server said ' + response.status);
+    }
+    return response.arrayBuffer().then(function (bytes) {
+      return matches(name, bytes).then(function (ok) { return ok ? bytes : null; });
+    });
+  }, function (e) {
+    if (mode === 'only-if-cached') return null;
+    throw e;
+  });
+}
+
 // Keeps one file, checked: what is kept already, else the HTTP cache's
 // copy, else the network's.
 function keepFile(cache, name) {
@@ -68,15 +90,12 @@ function keepFile(cache, name) {
     return bytes ? matches(name, bytes) : false;
   }).then(function (good) {
     if (good) return;
-    var attempt = function (mode) {
-      return fetch(name, {cache: mode}).then(function (response) {
-        if (!response.ok) throw new Error(name + ': the server said ' + response.status);
-        return response.arrayBuffer();
-      }).then(function (bytes) {
-        return matches(name, bytes).then(function (ok) { return ok ? bytes : null; });
-      });
+    var tries = aliases(name).map(function (url) { return [url, 'only-if-cached']; }).concat([[name, 'reload']]);
+    var next = function (i, found) {
+      if (found || i === tries.length) return found;
+      return fetchChecked(name, tries[i][0], tries[i][1]).then(function (bytes) { return next(i + 1, bytes); });
     };
-    return attempt('force-cache').then(function (bytes) { return bytes || attempt('reload'); }).then(function (bytes) {
+    return next(0, null).then(function (bytes) {
       if (!bytes) throw new Error(name + ' is not the file of version ' + VERSION + ': the site changed meanwhile');
       return cache.put(name, new Response(bytes, {headers: {'Content-Type': contentType(name)}}));
     });
@@ -86,7 +105,7 @@ function keepFile(cache, name) {
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
     return packToKeep(cache).then(function (pack) {
-      var names = Object.keys(HASHES).filter(function (n) { return !inPacks[n]; }).concat(PACKS[pack]);
+      var names = Object.keys(HASHES).filter(function (n) { return !inPacks[n] && !ICON.test(n); }).concat(PACKS[pack]);
       return Promise.all(names.map(function (n) { return keepFile(cache, n); }));
     });
   }).then(function () {
@@ -121,8 +140,12 @@ self.addEventListener('fetch', function (event) {
     return;
   }
   event.respondWith(caches.open(CACHE).then(function (cache) {
-    return cache.match(name);
-  }).then(function (hit) {
-    return hit || fetch(request);
+    return cache.match(name).then(function (hit) {
+      if (hit || !ICON.test(name)) return hit || fetch(request);
+      return fetch(request).then(function (response) {
+        if (response.ok) cache.put(name, response.clone()).catch(function () {});
+        return response;
+      });
+    });
   }));
 });

@@ -120,8 +120,12 @@ const sums = {};
 for (const [name, bytes] of written) sums[name] = checksum(bytes);
 const buildInfo = {version, code, wasm, files: Object.fromEntries([...written].map(([n, b]) => [n, b.length])),
                    sums, packs};
+// The tab's icon is part of the page: no request of its own, which the
+// browser would make outside the worker on a first visit and again offline.
+const tabIcon = fs.readFileSync(path.join(args.icons, 'web-icon-48.png')).toString('base64');
 let page = fs.readFileSync(path.join(web, 'index.html'), 'utf8');
 page = page.replace(/\/\*BUILD\*\/.*\/\*BUILD\*\//, () => JSON.stringify(buildInfo))
+           .replace('<link rel="icon" href="icon-192.png">', `<link rel="icon" href="data:image/png;base64,${tabIcon}">`)
            .replace('href="page.css"', `href="${style}"`)
            .replace('src="page.js"', `src="${script}"`);
 put('index.html', Buffer.from(page));

@@ -110,6 +110,27 @@ function recordAudio() {
   if (window.webkitAudioContext) window.webkitAudioContext = Recorded;
 }
 
+// Lighthouse's mobile networks, as DevTools throttles them (bytes a second).
+export const NETWORKS = {
+  fast4g: {offline: false, latency: 40, downloadThroughput: 9e6 / 8, uploadThroughput: 1.5e6 / 8},
+  slow4g: {offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8},
+};
+
+// Throttles the page's network (null: none) and records each response as it
+// finishes: {url, bytes (as they came over the wire), at (ms since the start)}.
+export async function recordNetwork(page, conditions = null) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Network.enable');
+  if (conditions) await cdp.send('Network.emulateNetworkConditions', conditions);
+  const urls = new Map(), done = [];
+  const start = Date.now();
+  cdp.on('Network.responseReceived', (e) => urls.set(e.requestId, e.response.url));
+  cdp.on('Network.loadingFinished', (e) => {
+    done.push({url: urls.get(e.requestId) || '', bytes: e.encodedDataLength, at: Date.now() - start});
+  });
+  return {cdp, finished: () => [...done]};
+}
+
 export async function waitForTitle(page, timeout = 30000) {
   await page.waitForFunction(() => window.dressupFirstFrameMs !== undefined, null, {timeout});
 }
@@ -153,6 +174,13 @@ export async function sceneDump(page) {
 export async function picturesDecoded(page, timeout = 10000) {
   await page.waitForFunction(() => window.Module.ccall('web_pictures_pending', 'number', [], []) === 0, null,
                              {timeout});
+}
+
+// The build's checksum of a file's bytes (FNV-1a), as the page checks it.
+export function checksum(bytes) {
+  let h = 0x811c9dc5;
+  for (const b of bytes) h = Math.imul(h ^ b, 0x01000193);
+  return h >>> 0;
 }
 
 export async function frameStats(page) {

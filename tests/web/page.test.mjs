@@ -107,37 +107,55 @@ describe('messages instead of a blank page', () => {
       };
     }},
     {name: 'without WebAssembly', message: /has no WebAssembly/, init: () => { delete window.WebAssembly; }},
-    {name: 'when the asset pack fails to download', message: /Could not download dressup\.[0-9a-f]+\.data \(the server said 404\)/,
-     route: {pattern: /dressup\.[0-9a-f]+\.data$/, status: 404}},
+    {name: 'when the title\'s pictures fail to download', message: /Could not download title-1\.[0-9a-f]+\.pack \(the server said 404\)/,
+     route: {pattern: /title-1\.[0-9a-f]+\.pack$/, status: 404}},
     {name: 'when the code fails to download', message: /Could not download dressup\.[0-9a-f]+\.wasm: the network is unreachable/,
      route: {pattern: /dressup\.[0-9a-f]+\.wasm$/, abort: true}},
+    {name: 'when the title\'s pictures arrive damaged', message: /The download of title-1\.[0-9a-f]+\.pack arrived damaged/,
+     route: {pattern: /title-1\.[0-9a-f]+\.pack$/, spoil: (b) => { b[1000] ^= 0xff; }}},
   ];
   for (const c of cases) {
     test(`the page says what is wrong ${c.name}`, async () => {
       const {context, page} = await h.openPage(browser, 'phone', {init: c.init ? [c.init] : []});
       if (c.route) {
-        await page.route(c.route.pattern, (r) => (c.route.abort ? r.abort() : r.fulfill({status: c.route.status, body: 'gone'})));
+        await page.route(c.route.pattern, async (r) => {
+          if (c.route.abort) return r.abort();
+          if (c.route.status) return r.fulfill({status: c.route.status, body: 'gone'});
+          const bytes = Buffer.from(fs.readFileSync(path.join(h.WEB_DIR, path.basename(new URL(r.request().url()).pathname))));
+          c.route.spoil(bytes);
+          return r.fulfill({status: 200, body: bytes, contentType: 'application/octet-stream'});
+        });
       }
       await page.goto(server.url);
       await page.locator('#message').waitFor({state: 'visible', timeout: 15000});
       assert.match(await page.locator('#message-text').textContent(), c.message);
       assert.ok(await page.locator('#loading').isHidden(), 'the loading screen is gone');
+      assert.ok(await page.locator('#message-button').isVisible(), 'the page offers to try again');
       await context.close();
     });
   }
 
   test('a broken picture in the pack is reported once, naming it, and the game goes on', async () => {
+    // A pack built with a broken bg.png: its pixels spoiled past the header
+    // (which still reads), and the build's checksums made to match, so the
+    // page hands it over and the game meets it.
     const build = JSON.parse(fs.readFileSync(path.join(h.WEB_DIR, 'build.json'), 'utf8'));
-    const code = fs.readFileSync(path.join(h.WEB_DIR, build.code), 'utf8');
-    const entry = /"filename":\s*"\/assets\/bg\.png",\s*"start":\s*(\d+),\s*"end":\s*(\d+)/.exec(code);
-    assert.ok(entry, 'the pack lists bg.png');
-    const [start, end] = [Number(entry[1]), Number(entry[2])];
+    const [, bundle, at, size] = build.packs['1'].files.find((f) => f[0] === '/assets/bg.png');
+    assert.equal(bundle, 0, 'bg.png comes with the title');
+    const name = build.packs['1'].bundles[0][0];
+    const bytes = Buffer.from(fs.readFileSync(path.join(h.WEB_DIR, name)));
+    bytes.fill(0x5a, at + 64, Math.min(at + size, at + 4096));
     const {context, page, log} = await h.openPage(browser, 'phone');
-    await page.route(/dressup\.[0-9a-f]+\.data$/, async (route) => {
-      const bytes = Buffer.from(fs.readFileSync(path.join(h.WEB_DIR, build.data)));
-      bytes.fill(0x5a, start + 64, Math.min(end, start + 4096));  // past the header: it reads, the pixels do not
-      await route.fulfill({status: 200, body: bytes, contentType: 'application/octet-stream'});
+    await page.route(/\/(index\.html)?$/, async (route) => {
+      const html = fs.readFileSync(path.join(h.WEB_DIR, 'index.html'), 'utf8');
+      const info = JSON.parse(/var DRESSUP_BUILD = (.*);\n/.exec(html)[1]);
+      info.sums[name] = h.checksum(bytes);
+      info.packs['1'].files.find((f) => f[0] === '/assets/bg.png')[6] = h.checksum(bytes.subarray(at, at + size));
+      const patched = html.replace(/var DRESSUP_BUILD = .*;\n/, () => `var DRESSUP_BUILD = ${JSON.stringify(info)};\n`);
+      await route.fulfill({status: 200, body: patched, contentType: 'text/html'});
     });
+    await page.route(new RegExp(name.replace(/\./g, '\\.') + '$'),
+                     (route) => route.fulfill({status: 200, body: bytes, contentType: 'application/octet-stream'}));
     await page.goto(server.url);
     await h.waitForTitle(page);
     await h.frames(page, 120);

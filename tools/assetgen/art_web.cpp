@@ -41,6 +41,7 @@ void add_web_jobs(Jobs& jobs) {
     bool rounded;
   };
   static const Row rows[] = {
+      {"web-icon-48.png", 48, 0.82, true},  // the tab's icon, written into the page itself
       {"web-icon-192.png", 192, 0.82, true},
       {"web-icon-512.png", 512, 0.82, true},
       {"web-icon-maskable-512.png", 512, 0.62, false},

@@ -29,6 +29,7 @@
 #include "core/TextureCache.h"
 #include "core/Log.h"
 #include "headless/HeadlessPlatform.h"
+#include "sdl/SdlRenderer.h"
 #include "platform/Options.h"
 
 namespace fs = std::filesystem;
@@ -75,9 +76,13 @@ bool play(const eng::PlatformOptions& options, const std::string& script, Order&
         order.add(kind == eng::assets::Kind::Sound && !ec && bytes > kLongSoundBytes ? order.longSounds : order.met,
                   name);
     });
-    // Each drawn frame: the pictures that now hold a renderer's copy were drawn.
+    // Each drawn frame: the pictures that now hold a renderer's copy were
+    // drawn. What was named meanwhile is decoded before the next frame, and
+    // uploads are not spread over frames, so the order is the same every run.
     const bool first = order.seen.empty();
+    if (platform.renderer()) platform.renderer()->setUploadBudget(-1);
     eng::SceneManager::getInstance()->setOverlay([&](eng::Renderer&) {
+        eng::TextureCache::instance().waitUntilDecoded();
         const bool title = first && platform.frame() <= kTitleFrames;
         for (auto it = pictures.begin(); it != pictures.end();) {
             if (eng::TextureCache::instance().addImage(*it)->rendererTexture) {

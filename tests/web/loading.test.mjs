@@ -1,0 +1,167 @@
+// A first visit as a phone meets it: the title before the rest of the pack,
+// the rest arriving behind it while the game plays, each file downloaded
+// once, a tablet's crisper pack, and the service worker's copy.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+
+import * as h from './harness.mjs';
+
+const TITLE_PLAY = [480, 558];
+const SELECTION_MODEL = [197, 485];
+const build = JSON.parse(fs.readFileSync(path.join(h.WEB_DIR, 'build.json'), 'utf8'));
+
+let browser, server;
+before(async () => {
+  server = await h.startServer();
+  browser = await h.launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function tapView(page, point) {
+  const p = h.pagePoint(await h.canvasBox(page), point);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+const bundleOf = (url) => /\/((title|rest)-\d)\.[0-9a-f]+\.pack$/.exec(url)?.[1];
+
+describe('a first visit', () => {
+  test('under Slow 4G reaches the title with the code and the title\'s pictures alone', async (t) => {
+    const {context, page, log} = await h.openPage(browser, 'phone');
+    const network = await h.recordNetwork(page, h.NETWORKS.slow4g);
+    await page.goto(server.url);
+    await h.waitForTitle(page, 90000);
+    const atTitle = network.finished();
+    const before = atTitle.reduce((n, r) => n + r.bytes, 0);
+    t.diagnostic(`title at ${(await page.evaluate(() => window.dressupFirstFrameMs)).toFixed(0)} ms, ` +
+                 `${before} bytes before it: ${atTitle.map((r) => path.basename(r.url)).join(' ')}`);
+    assert.ok(atTitle.some((r) => bundleOf(r.url) === 'title-1'), 'the title\'s pictures came first');
+    assert.ok(!atTitle.some((r) => bundleOf(r.url) === 'rest-1'), 'the rest was still on its way');
+    assert.ok(before < build.files[build.packs['1'].bundles[1][0]] / 2,
+              'far fewer bytes than the rest of the pack came before the title');
+    assert.deepEqual(log.errors, []);
+    await context.close();
+  });
+
+  test('fetches each file once, the page and its service worker together, and a second visit plays offline',
+       async (t) => {
+    const own = await h.startServer();
+    const {context, page, log} = await h.openPage(browser, 'phone');
+    await page.goto(own.url);
+    await h.waitForTitle(page);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: 30000, polling: 200});
+    const served = own.requests.filter((r) => r.status === 200);
+    const counts = {};
+    for (const r of served) counts[r.path] = (counts[r.path] || 0) + 1;
+    t.diagnostic(`first visit: ${served.length} files, ${served.reduce((n, r) => n + r.bytes, 0)} bytes sent`);
+    assert.deepEqual(Object.entries(counts).filter(([, n]) => n > 1), [], 'no file was sent twice');
+    assert.ok(!served.some((r) => bundleOf(r.path)?.endsWith('-2')), 'a phone never takes the double pack');
+
+    await own.close();
+    await context.setOffline(true);
+    const before = own.requests.length;
+    await page.reload();
+    await h.waitForTitle(page);
+    await h.frames(page, 120);
+    await tapView(page, TITLE_PLAY);
+    await h.waitForScreen(page, 'Selection');
+    await h.picturesDecoded(page);
+    assert.equal(own.requests.length, before, 'nothing reached the server');
+    assert.deepEqual(log.errors, []);
+    await context.close();
+  });
+
+  test('a tablet at ratio 2 takes the double pack', async () => {
+    const own = await h.startServer();
+    const context = await browser.newContext({viewport: {width: 768, height: 1024}, deviceScaleFactor: 2,
+                                              hasTouch: true, isMobile: true});
+    const page = await context.newPage();
+    await page.goto(own.url);
+    await h.waitForTitle(page);
+    await h.picturesDecoded(page, 30000);
+    const bundles = own.requests.map((r) => bundleOf(r.path)).filter(Boolean);
+    assert.deepEqual(bundles.sort(), ['rest-2', 'title-2']);
+    assert.deepEqual((await h.sceneDump(page)).visibleSize, [1536, 1948], 'layout is the same, only sharper');
+    await context.close();
+    await own.close();
+  });
+});
+
+describe('the rest of the pack, behind the title', () => {
+  // Holds the rest's download until released, or fails it once.
+  async function holdRest(page, {abortFirst = false} = {}) {
+    let release;
+    const released = new Promise((r) => { release = r; });
+    let aborted = false;
+    await page.route(/rest-1\.[0-9a-f]+\.pack$/, async (route) => {
+      if (abortFirst && !aborted) {
+        aborted = true;
+        return route.abort();
+      }
+      await released;
+      await route.continue();
+    });
+    return release;
+  }
+
+  test('a screen whose pictures are still on their way shows a small mark, and fills in once they come',
+       async () => {
+    const {context, page, log} = await h.openPage(browser, 'phone');
+    const release = await holdRest(page);
+    await page.goto(server.url);
+    await h.waitForTitle(page);
+    assert.ok(await page.locator('#arriving').isHidden(), 'the title has its pictures: no mark');
+    await h.frames(page, 120);
+    await tapView(page, TITLE_PLAY);
+    await h.waitForScreen(page, 'Selection');
+    await page.locator('#arriving').waitFor({state: 'visible', timeout: 5000});
+    const box = await page.locator('#arriving').boundingBox();
+    const canvas = await h.canvasBox(page);
+    assert.ok(box.width < canvas.width / 3 && box.height < 40, 'the mark is small');
+    assert.ok(await page.evaluate(() => window.Module.ccall('web_pictures_pending', 'number', [], [])) > 0);
+    // The game goes on meanwhile: a model can be chosen.
+    await tapView(page, SELECTION_MODEL);
+    release();
+    await h.waitForScreen(page, 'MakeUpLayer');
+    await h.picturesDecoded(page, 30000);
+    await page.locator('#arriving').waitFor({state: 'hidden', timeout: 5000});
+    assert.deepEqual(log.errors, []);
+    await context.close();
+  });
+
+  test('a download that breaks off is offered again, and the game goes on', async () => {
+    const {context, page} = await h.openPage(browser, 'phone');
+    const release = await holdRest(page, {abortFirst: true});
+    release();
+    await page.goto(server.url);
+    await h.waitForTitle(page);
+    await h.frames(page, 120);
+    await tapView(page, TITLE_PLAY);
+    await h.waitForScreen(page, 'Selection');
+    const mark = page.locator('#arriving');
+    await mark.waitFor({state: 'visible', timeout: 5000});
+    assert.match(await mark.textContent(), /Retry/);
+    await mark.click();
+    await h.picturesDecoded(page, 30000);
+    await mark.waitFor({state: 'hidden', timeout: 5000});
+    await context.close();
+  });
+});
+
+describe('the service worker', () => {
+  test('leaves navigations deeper in its scope to the network', async () => {
+    const {context, page} = await h.openPage(browser, 'phone');
+    await page.goto(server.url);
+    await page.waitForFunction(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return r && r.active && r.active.state === 'activated';
+    }, null, {timeout: 30000, polling: 200});
+    const response = await page.goto(server.url + 'a/b/c');
+    assert.equal(response.status(), 404, 'not the game\'s page, whose files would not load there');
+    await context.close();
+  });
+});
