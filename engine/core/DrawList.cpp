@@ -18,16 +18,28 @@ struct Box {
 bool whole(float v) { return v == std::floor(v); }
 bool onWholePixels(const Box& b) { return whole(b.x0) && whole(b.y0) && whole(b.x1) && whole(b.y1); }
 
+// A whole pixel coordinate as an int. Coordinates far off any window (or
+// not numbers) are pinned at a bound far beyond one, where converting them
+// would be undefined; a box's width still fits an int.
+int pixel(float v) {
+    constexpr float kFar = 1 << 28;
+    if (!(v > -kFar)) return -int(kFar);
+    if (!(v < kFar)) return int(kFar);
+    return int(v);
+}
+
 // Every pixel a box may touch, whatever the rasteriser's rounding.
 DrawList::PixelBox outward(const Box& b) {
-    if (onWholePixels(b)) return {int(b.x0), int(b.y0), int(b.x1), int(b.y1)};
-    return {int(std::floor(b.x0)) - 1, int(std::floor(b.y0)) - 1, int(std::ceil(b.x1)) + 1, int(std::ceil(b.y1)) + 1};
+    if (onWholePixels(b)) return {pixel(b.x0), pixel(b.y0), pixel(b.x1), pixel(b.y1)};
+    return {pixel(std::floor(b.x0)) - 1, pixel(std::floor(b.y0)) - 1, pixel(std::ceil(b.x1)) + 1,
+            pixel(std::ceil(b.y1)) + 1};
 }
 
 // Only pixels a box certainly fills, whatever the rasteriser's rounding.
 DrawList::PixelBox inward(const Box& b) {
-    if (onWholePixels(b)) return {int(b.x0), int(b.y0), int(b.x1), int(b.y1)};
-    return {int(std::ceil(b.x0)) + 1, int(std::ceil(b.y0)) + 1, int(std::floor(b.x1)) - 1, int(std::floor(b.y1)) - 1};
+    if (onWholePixels(b)) return {pixel(b.x0), pixel(b.y0), pixel(b.x1), pixel(b.y1)};
+    return {pixel(std::ceil(b.x0)) + 1, pixel(std::ceil(b.y0)) + 1, pixel(std::floor(b.x1)) - 1,
+            pixel(std::floor(b.y1)) - 1};
 }
 
 DrawList::PixelBox intersection(const DrawList::PixelBox& a, const DrawList::PixelBox& b) {
@@ -174,8 +186,8 @@ void DrawList::setClip(const Rect* r) {
         clip_ = -1;
         return;
     }
-    const int x0 = int(std::floor(r->minX())), y0 = int(std::floor(r->minY()));
-    const int x1 = int(std::ceil(r->maxX())), y1 = int(std::ceil(r->maxY()));
+    const int x0 = pixel(std::floor(r->minX())), y0 = pixel(std::floor(r->minY()));
+    const int x1 = pixel(std::ceil(r->maxX())), y1 = pixel(std::ceil(r->maxY()));
     clips_.push_back({x0, y0, std::max(x0 + 1, x1), std::max(y0 + 1, y1)});
     clip_ = int(clips_.size()) - 1;
 }

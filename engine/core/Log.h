@@ -25,9 +25,15 @@ void resetReportedFileProblems();
 void setLogEcho(bool echo);
 
 // Outside input (a script's word, an option) quoted for a message: at most
-// `limit` bytes of it, cut at a whole character, with control bytes, quotes
-// and backslashes escaped, and the full length named when it is cut:
-//   'jump'   'ta\x00p'   'xxxxxxxx...' (16777216 bytes)
+// `limit` bytes of it, cut at a whole character, and the full length named
+// when it is cut. Control characters (C0, DEL and C1, such as CSI and OSC)
+// and every byte of malformed UTF-8 are written as \xNN, byte by byte;
+// quotes and backslashes get a backslash:
+//   'jump'   'ta\x00p'   'csi\xc2\x9b'   'bad\xff'   'xxxxxxxx...' (16777216 bytes)
 std::string quoteInput(std::string_view text, size_t limit = 40);
+
+// The same escaping without the quotes, for a file name that starts a
+// message ("s\x1b[2Jtxt:3: ...").
+std::string escapeInput(std::string_view text, size_t limit = 200);
 
 }  // namespace eng

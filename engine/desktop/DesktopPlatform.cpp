@@ -269,10 +269,21 @@ int runPlatformMain(int argc, char** argv, NativeEntryPoint entry) {
         std::fflush(stdout);
     };
     if (o.headless) {
+        // The script is read whole before any file is written (the trace
+        // first), so no output can cut it short.
+        HeadlessScript script;
+        if (const int status = readHeadlessScript(o.script, &script, &error); status != 0) {
+            std::fprintf(stderr, "dressup: %s\n", error.c_str());
+            return status;
+        }
         // Its sound device opens at once: SDL2_mixer loads while SDL audio starts.
         preloadMixerLibrary();
         HeadlessPlatform platform(o, /*keepTrace=*/false);
-        if (!platform.traceOpened(&error) || !platform.launch(entry, &error)) {
+        if (const int status = platform.traceStatus(&error); status != 0) {
+            std::fprintf(stderr, "dressup: %s\n", error.c_str());
+            return status;
+        }
+        if (!platform.launch(entry, &error)) {
             std::fprintf(stderr, "dressup: %s\n", error.c_str());
             return 1;
         }
@@ -280,7 +291,7 @@ int runPlatformMain(int argc, char** argv, NativeEntryPoint entry) {
             platform.setDrawEveryFrame(true);
             SceneManager::getInstance()->setFrameProfile(&profile);
         }
-        int status = runHeadlessScript(platform, o.script, &error);
+        int status = runHeadlessScript(platform, script, &error);
         if (status == 0 && !platform.closeTrace(&error)) status = 1;
         if (status != 0) std::fprintf(stderr, "dressup: %s\n", error.c_str());
         SceneManager::getInstance()->setFrameProfile(nullptr);

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "core/TextureCache.h"
 #include "core/Trace.h"
 #include "desktop/ActivityStandIn.h"
+#include "platform/Files.h"
 #include "platform/PlatformSetup.h"
 #include "sdl/CheckingSoundDevice.h"
 #include "sdl/SdlRenderer.h"
@@ -28,9 +27,12 @@ HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options, bool keepTrac
     Trace::setEnabled(keepTrace);
     Trace::clear();
     if (!options.trace.empty()) {
-        traceFile_ = std::fopen(options.trace.c_str(), "w");
+        // Never the script: emptying it would end the run before it began.
+        WriteFile trace = openFileToWrite(options.trace, options.script);
+        traceFile_ = trace.file;
         if (traceFile_) std::setvbuf(traceFile_, nullptr, _IOFBF, 1 << 16);
-        else traceError_ = std::strerror(errno);
+        traceError_ = trace.why;
+        traceStatus_ = traceFile_ ? 0 : trace.isKeptFile ? 2 : 1;
         Trace::setSink(traceFile_);
     }
     ParticleSystem::setRandomSeed(1);
@@ -49,10 +51,12 @@ HeadlessPlatform::~HeadlessPlatform() {
     closeTrace(nullptr);
 }
 
-bool HeadlessPlatform::traceOpened(std::string* why) const {
-    if (options_.trace.empty() || traceFile_) return true;
-    if (why) *why = "cannot write the trace " + quoteInput(options_.trace, 200) + " (" + traceError_ + ")";
-    return false;
+int HeadlessPlatform::traceStatus(std::string* why) const {
+    if (why && traceStatus_ == 2)
+        *why = "the trace " + quoteInput(options_.trace, 200) + " is the script itself; it was left as it was";
+    else if (why && traceStatus_ != 0)
+        *why = "cannot write the trace " + quoteInput(options_.trace, 200) + " (" + traceError_ + ")";
+    return traceStatus_;
 }
 
 bool HeadlessPlatform::closeTrace(std::string* why) {
@@ -100,11 +104,14 @@ bool HeadlessPlatform::hasEnded() const { return SceneManager::getInstance()->ha
 
 void HeadlessPlatform::setDrawEveryFrame(bool on) { SceneManager::getInstance()->setDrawingEnabled(on); }
 
-bool HeadlessPlatform::shot(const std::string& path) {
-    if (!renderer_) return false;
+bool HeadlessPlatform::shot(const std::string& path, std::string* why) {
+    if (!renderer_) {
+        if (why) *why = "no renderer";
+        return false;
+    }
     TextureCache::instance().waitUntilDecoded();
     SceneManager::getInstance()->draw();
-    return renderer_->writePng(path);
+    return renderer_->writePng(path, why);
 }
 
 std::string HeadlessPlatform::dump() {
@@ -112,10 +119,19 @@ std::string HeadlessPlatform::dump() {
     return dumpRunningScene();
 }
 
-bool HeadlessPlatform::dumpTo(const std::string& path) {
-    std::ofstream out(path);
-    out << dump() << "\n";
-    return bool(out);
+bool HeadlessPlatform::dumpTo(const std::string& path, std::string* why) {
+    WriteFile out = openFileToWrite(path);
+    if (!out.file) {
+        if (why) *why = out.why;
+        return false;
+    }
+    const std::string text = dump() + "\n";
+    const bool written = std::fwrite(text.data(), 1, text.size(), out.file) == text.size();
+    const int error = errno;
+    const bool closed = std::fclose(out.file) == 0;
+    if (written && closed) return true;
+    if (why) *why = std::strerror(written ? errno : error);
+    return false;
 }
 
 // --- the script ---
@@ -139,23 +155,49 @@ constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 }  // namespace
 
+int readHeadlessScript(const std::string& path, HeadlessScript* script, std::string* message) {
+    script->name = escapeInput(path);
+    script->text.clear();
+    ReadFile file = readWholeFile(path, kMaxScriptBytes);
+    if (file.outcome == ReadFile::Outcome::CannotRead) {
+        if (message) *message = script->name + ": cannot be read: " + file.why;
+        return 1;
+    }
+    if (file.outcome == ReadFile::Outcome::TooLarge) {
+        if (message) *message = script->name + ": longer than " + std::to_string(kMaxScriptBytes >> 20) + " MB, the limit of a script";
+        return 2;
+    }
+    // Lines are judged before anything runs, as the size is.
+    int number = 1;
+    for (size_t start = 0; start < file.bytes.size(); ++number) {
+        size_t end = file.bytes.find('\n', start);
+        if (end == std::string::npos) end = file.bytes.size();
+        if (end - start > kMaxScriptLineBytes) {
+            if (message)
+                *message = script->name + ":" + std::to_string(number) + ": longer than " +
+                           std::to_string(kMaxScriptLineBytes) + " bytes, the limit of a line";
+            return 2;
+        }
+        start = end + 1;
+    }
+    script->text = std::move(file.bytes);
+    return 0;
+}
+
 int runHeadlessScript(HeadlessPlatform& platform, const std::string& path, std::string* message) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        if (message) *message = path + ": cannot be read: it is a folder";
-        return 1;
-    }
-    std::ifstream in(path);
-    if (!in) {
-        if (message) *message = path + ": cannot be read";
-        return 1;
-    }
+    HeadlessScript script;
+    if (const int status = readHeadlessScript(path, &script, message); status != 0) return status;
+    return runHeadlessScript(platform, script, message);
+}
+
+int runHeadlessScript(HeadlessPlatform& platform, const HeadlessScript& script, std::string* message) {
+    std::istringstream in(script.text);
     const Size size = SceneManager::getInstance()->getVisibleSize();
     std::string line;
     int number = 0;
     bool pending = false;  // events queued since the last frame
     auto fail = [&](int status, const std::string& why) {
-        if (message) *message = path + ":" + std::to_string(number) + ": " + why;
+        if (message) *message = script.name + ":" + std::to_string(number) + ": " + why;
         return status;
     };
     while (std::getline(in, line)) {
@@ -204,16 +246,13 @@ int runHeadlessScript(HeadlessPlatform& platform, const std::string& path, std::
         } else if (cmd == "shot" || cmd == "dump") {
             if (w.size() != 2) return fail(2, cmd + " takes one file name");
             if (holdsNul(w[1])) return fail(2, cmd + ": a file name cannot hold a NUL byte: " + quoteInput(w[1]));
-            const bool ok = cmd == "shot" ? platform.shot(w[1]) : platform.dumpTo(w[1]);
-            if (!ok) return fail(1, "cannot write " + quoteInput(w[1], 200));
+            std::string why;
+            const bool ok = cmd == "shot" ? platform.shot(w[1], &why) : platform.dumpTo(w[1], &why);
+            if (!ok) return fail(1, "cannot write " + quoteInput(w[1], 200) + " (" + why + ")");
         } else {
             return fail(2, "unknown command " + quoteInput(cmd));
         }
         if (platform.hasEnded()) return 0;
-    }
-    if (in.bad()) {
-        if (message) *message = path + ": cannot be read";
-        return 1;
     }
     // Deliver what the last lines queued.
     if (pending) platform.step(1);

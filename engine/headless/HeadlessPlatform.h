@@ -9,6 +9,8 @@
 // drawing each frame is switched on for measuring).
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -33,8 +35,10 @@ public:
     // reason) when launching failed.
     bool launch(NativeEntryPoint entry, std::string* error = nullptr);
 
-    // False, with why, when --trace names a file that cannot be written.
-    bool traceOpened(std::string* why) const;
+    // 0 when the trace is open (or none was asked for); otherwise the exit
+    // status, with why: 1 for a file that cannot be written, 2 for the
+    // script itself, which is left untouched.
+    int traceStatus(std::string* why) const;
     // Writes out and closes the trace file; false, with why, when writing
     // it failed (a full disk). Done on destruction otherwise.
     bool closeTrace(std::string* why);
@@ -50,11 +54,12 @@ public:
     long frame() const;
     bool hasEnded() const;
 
-    // Waits for every named picture, draws the running scene and writes it.
-    bool shot(const std::string& path);
+    // Waits for every named picture, draws the running scene and writes it;
+    // false, with why, when the file cannot be written.
+    bool shot(const std::string& path, std::string* why = nullptr);
     // The running scene graph as JSON, once every named picture is decoded.
     std::string dump();
-    bool dumpTo(const std::string& path);
+    bool dumpTo(const std::string& path, std::string* why = nullptr);
 
     // Draws on every step (for measuring the frame's full cost).
     void setDrawEveryFrame(bool on);
@@ -65,12 +70,30 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
     std::FILE* traceFile_ = nullptr;
     std::string traceError_;  // why the trace file could not be opened
+    int traceStatus_ = 0;     // the exit status that goes with it
     bool launched_ = false;
 };
 
-// Runs a script of the headless language. Returns the exit status: 0 when
-// the script ran out or the app ended, 2 on a script error (the message
-// names the line), 1 on any other failure.
+// A script of the headless language, read whole before it runs, so that
+// nothing the run writes (the trace, a shot) can cut it short.
+struct HeadlessScript {
+    std::string name;  // the path, escaped, as messages name it
+    std::string text;
+};
+
+constexpr size_t kMaxScriptBytes = 4 << 20;       // far beyond any real script
+constexpr size_t kMaxScriptLineBytes = 64 << 10;  // room for a file name of PATH_MAX
+
+// Reads a script: 0, or the exit status with the message: 1 when it cannot
+// be read (missing, a folder, a FIFO that nothing writes to), 2 when it is
+// over a limit.
+int readHeadlessScript(const std::string& path, HeadlessScript* script, std::string* message);
+
+// Runs a script. Returns the exit status: 0 when the script ran out or the
+// app ended, 2 on a script error (the message names the line), 1 on any
+// other failure.
+int runHeadlessScript(HeadlessPlatform& platform, const HeadlessScript& script, std::string* message);
+// Reads the script, then runs it.
 int runHeadlessScript(HeadlessPlatform& platform, const std::string& path, std::string* message);
 
 }  // namespace eng

@@ -151,6 +151,12 @@ void JniBridge::callStaticVoidMethod(const JavaMethodInfo& info) {
 }
 
 void JniBridge::callStaticVoidMethod(const JavaMethodInfo& info, void* stringArgument) {
+    // No string (it could not be made): the method is not called with null
+    // in its place, as the desktop's and the page's bridges refuse it too.
+    if (!stringArgument) {
+        systemLog("engine", "a Java static method that takes a string was not called: there is no string");
+        return;
+    }
     JNIEnv* env = envOf(info);
     env->CallStaticVoidMethod(static_cast<jclass>(info.classID), static_cast<jmethodID>(info.methodID),
                               static_cast<jstring>(stringArgument));

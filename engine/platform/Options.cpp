@@ -53,12 +53,15 @@ OptionsResult parseOptions(int argc, const char* const* argv, PlatformOptions* o
                 return exitWith(2, "dressup: --size takes WxH, such as 768x1024\n");
             o.size = {std::floor(o.size.width), std::floor(o.size.height)};
         } else if (arg == "--origin" && (v = value())) {
-            if (!parsePair(v, ',', o.origin.x, o.origin.y))
-                return exitWith(2, "dressup: --origin takes X,Y, such as 0,40\n");
-        } else if (arg == "--script" && (v = value())) o.script = v;
-        else if (arg == "--trace" && (v = value())) o.trace = v;
-        else if (arg == "--assets" && (v = value())) o.assets = v;
-        else if (arg == "--pack" && (v = value())) {
+            if (!parsePair(v, ',', o.origin.x, o.origin.y) || std::fabs(o.origin.x) > kMaxVisibleOrigin ||
+                std::fabs(o.origin.y) > kMaxVisibleOrigin)
+                return exitWith(2, "dressup: --origin takes X,Y, each from -" + std::to_string(int(kMaxVisibleOrigin)) +
+                                       " to " + std::to_string(int(kMaxVisibleOrigin)) + ", such as 0,40\n");
+        } else if ((arg == "--script" || arg == "--trace" || arg == "--assets") && (v = value())) {
+            // An empty name would quietly mean no trace, or the default pack.
+            if (*v == '\0') return exitWith(2, "dressup: " + arg + " takes a name, and this one is empty\n");
+            (arg == "--script" ? o.script : arg == "--trace" ? o.trace : o.assets) = v;
+        } else if (arg == "--pack" && (v = value())) {
             const std::string pack = v;
             if (pack != "1" && pack != "2") return exitWith(2, "dressup: --pack takes 1 or 2\n");
             o.pack = pack == "1" ? 1 : 2;

@@ -12,7 +12,7 @@ namespace eng {
 struct PlatformOptions {
     Size size{768, 1024};     // --size WxH: the visible size
     Vec2 origin;              // --origin X,Y: the visible origin
-    std::string assets;       // --assets DIR: "" for the folder beside the executable
+    std::string assets;       // --assets DIR: "" (the option not given) for the folder beside the executable
     int pack = 0;             // --pack 1|2: the pictures' resolution; 0 picks by the visible size
     bool stats = false;       // --stats: the statistics display on, and the frame-time profile at the end
     bool profile = false;     // --profile: headless, draws every frame and prints the frame-time profile
@@ -23,6 +23,9 @@ struct PlatformOptions {
 
 // The largest visible size, on each axis, that the options accept.
 constexpr float kMaxVisibleSide = 8192;
+// The visible origin's bound on each axis, either way: every view pixel's
+// scene point stays well inside what floats and ints hold exactly.
+constexpr float kMaxVisibleOrigin = 8192;
 
 struct OptionsResult {
     enum class Outcome { Run, Exit };

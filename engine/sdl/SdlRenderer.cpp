@@ -3,6 +3,7 @@
 #include <spng.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/Texture.h"
+#include "platform/Files.h"
 #include "sdl/ScaleCache.h"
 
 namespace eng {
@@ -343,7 +345,7 @@ void SdlRenderer::endFrame() {
     else SDL_RenderFlush(renderer_);
 }
 
-bool SdlRenderer::writePng(const std::string& path) const {
+bool SdlRenderer::writePng(const std::string& path, std::string* why) const {
     if (!surface_) return false;
     SDL_RenderFlush(renderer_);
     SDL_LockSurface(surface_);
@@ -360,12 +362,16 @@ bool SdlRenderer::writePng(const std::string& path) const {
         }
     }
     SDL_UnlockSurface(surface_);
-    return writeRgbaPng(path, rgba.data(), surface_->w, surface_->h, surface_->w * 4);
+    return writeRgbaPng(path, rgba.data(), surface_->w, surface_->h, surface_->w * 4, why);
 }
 
-bool writeRgbaPng(const std::string& path, const uint8_t* rgba, int width, int height, int pitch) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+bool writeRgbaPng(const std::string& path, const uint8_t* rgba, int width, int height, int pitch, std::string* why) {
+    const WriteFile out = openFileToWrite(path);
+    std::FILE* f = out.file;
+    if (!f) {
+        if (why) *why = out.why;
+        return false;
+    }
     spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
     spng_set_png_file(ctx, f);
     spng_ihdr ihdr{};
@@ -385,6 +391,8 @@ bool writeRgbaPng(const std::string& path, const uint8_t* rgba, int width, int h
     const int rc = spng_encode_image(ctx, data, size_t(width) * height * 4, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
     spng_ctx_free(ctx);
     const bool closed = std::fclose(f) == 0;
+    if (why && rc != 0) *why = spng_strerror(rc);
+    else if (why && !closed) *why = std::strerror(errno);
     return rc == 0 && closed;
 }
 

@@ -45,8 +45,8 @@ public:
     SDL_Renderer* sdl() const { return renderer_; }
     // The offscreen surface (null for a window).
     SDL_Surface* surface() const { return surface_; }
-    // Writes what was drawn last to a PNG file; false on failure.
-    bool writePng(const std::string& path) const;
+    // Writes what was drawn last to a PNG file; false on failure, with why.
+    bool writePng(const std::string& path, std::string* why = nullptr) const;
 
 private:
     // The renderer's texture, uploaded now if the frame's budget allows; null otherwise.
@@ -69,7 +69,10 @@ private:
     std::unique_ptr<ScaleCache> scaleCache_;  // software renderers only
 };
 
-// Writes straight RGBA pixels (rows from the top) to a PNG file.
-bool writeRgbaPng(const std::string& path, const uint8_t* rgba, int width, int height, int pitch);
+// Writes straight RGBA pixels (rows from the top) to a PNG file; false on
+// failure, with why. The file is opened as platform/Files.h opens it: a FIFO
+// with nothing reading it is refused, not waited on.
+bool writeRgbaPng(const std::string& path, const uint8_t* rgba, int width, int height, int pitch,
+                  std::string* why = nullptr);
 
 }  // namespace eng

@@ -10,7 +10,7 @@ GameApp::~GameApp() = default;
 bool GameApp::applicationDidFinishLaunching() {
     eng::SceneManager* manager = eng::SceneManager::getInstance();
     // A view the platform already made stays in use, title and all.
-    if (!manager->getView()) manager->setView(eng::View::create("My Game"));
+    if (!manager->getView()) manager->setView(eng::View::create(kGameTitle));
     manager->setDisplayStats(false);
     manager->setAnimationInterval(1.0 / 60);
     eng::Scene* title = HelloWorld::scene();

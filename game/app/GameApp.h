@@ -3,6 +3,9 @@
 
 #include "core/Application.h"
 
+// The game's name, the view's title (the window's, and the browser tab's).
+inline constexpr const char* kGameTitle = "Bride: make up & dress up";
+
 class GameApp : public eng::Application {
 public:
     ~GameApp() override;

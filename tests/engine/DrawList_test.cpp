@@ -123,6 +123,18 @@ TEST_F(DrawListTest, ADrawGoesOnlyWhenALaterOpaquePictureOverwritesEveryPixelItM
         {"off whole pixels, next to the cover's edge", {10.5f, 10, 59.5f, 60}, true, {0, 0, 60, 100},
          BlendMode::Alpha, true},
         {"wholly outside the window", {200, 200, 260, 260}, true, {0, 0, 10, 10}, BlendMode::Alpha, false},
+        // Far beyond what an int holds (a visible origin of 3e9): still
+        // worked out, never converted as it stands.
+        {"far off the window, past an int's range", {-3e9f, -3e9f, -2.5e9f, -2.5e9f}, true, {0, 0, 10, 10},
+         BlendMode::Alpha, false},
+        {"spanning far past the window, under a full cover", {-3e9f, -3e9f, 3e9f, 3e9f}, true, {0, 0, 100, 100},
+         BlendMode::Alpha, false},
+        {"under a cover spanning far past the window", {10, 10, 60, 60}, true, {-3e9f, -3e9f, 3e9f, 3e9f},
+         BlendMode::Alpha, false},
+        {"under a cover off whole pixels, far past the window", {10, 10, 60, 60}, true,
+         {-3e9f, -3e9f, 3e9f, 99.5f}, BlendMode::Alpha, false},
+        {"under a cover whose corners are not numbers", {10, 10, 60, 60}, true, {NAN, NAN, NAN, NAN},
+         BlendMode::Alpha, true},
     };
     for (const CoverCase& c : cases) {
         DrawList list;
@@ -153,6 +165,20 @@ TEST_F(DrawListTest, APictureThatIsNotReadyHidesNothing) {
     const auto calls = submit(list);
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front().texture, translucent);
+}
+
+TEST_F(DrawListTest, AClipFarPastAnIntsRangeIsAClipOfTheWholeWindow) {
+    DrawList list;
+    list.begin(&renderer);
+    addQuad(list, translucent, {10, 10, 40, 40});
+    const Rect clip(-3e9f, -3e9f, 6e9f, 6e9f);
+    list.setClip(&clip);
+    addQuad(list, opaque, {0, 0, 100, 100});
+    list.setClip(nullptr);
+    const auto calls = submit(list);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].texture, opaque);
+    EXPECT_TRUE(calls[0].clipped);
 }
 
 TEST_F(DrawListTest, ACoverHidesOnlyWithinItsClip) {

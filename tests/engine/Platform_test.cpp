@@ -40,6 +40,17 @@ TEST(PlatformOptions, EachOptionIsReadOrRefusedWithItsStatus) {
         {{"--size", "nanx100"}, 2, "--size takes WxH"},
         {{"--origin", "5,"}, 2, "--origin takes X,Y"},
         {{"--origin", "inf,0"}, 2, "--origin takes X,Y"},
+        // Bounded, so every view pixel's scene point stays exact as a float and an int.
+        {{"--origin", "8192,-8192"}, -1, ""},
+        {{"--origin", "8192.5,0"}, 2, "each from -8192 to 8192"},
+        {{"--origin", "2.2e9,0"}, 2, "each from -8192 to 8192"},
+        {{"--origin", "0,-3e9"}, 2, "each from -8192 to 8192"},
+        {{"--size", "8192x8192"}, -1, ""},
+        {{"--size", "768x3e9"}, 2, "--size takes WxH"},
+        // An empty name is refused, never read as "not given".
+        {{"--assets", ""}, 2, "--assets takes a name, and this one is empty"},
+        {{"--headless", "--script", ""}, 2, "--script takes a name, and this one is empty"},
+        {{"--headless", "--script", "s.txt", "--trace", ""}, 2, "--trace takes a name, and this one is empty"},
         {{"--size"}, 2, "unknown or incomplete option '--size'"},
         {{"--jump"}, 2, "unknown or incomplete option '--jump'"},
         {{"--pack", "2"}, -1, ""},

@@ -1,5 +1,6 @@
 // The executable's option parser: the input is the argument list, split at
 // NUL bytes.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::require(options.size.width >= 1 && options.size.width <= kMaxVisibleSide);
         fuzz::require(options.size.height >= 1 && options.size.height <= kMaxVisibleSide);
         fuzz::require(options.headless == !options.script.empty());
+        // ... and an origin whose scene points stay exact.
+        fuzz::require(std::fabs(options.origin.x) <= kMaxVisibleOrigin && std::fabs(options.origin.y) <= kMaxVisibleOrigin);
     } else {
         fuzz::require(r.exitStatus == 0 || r.exitStatus == 2);
         fuzz::require(!r.output.empty());
+        // Whatever the arguments hold, what is printed holds no control character.
+        fuzz::require(fuzz::printable(r.output, /*lineEnds=*/true));
     }
     return 0;
 }

@@ -98,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int status = runHeadlessScript(platform, "fuzz.txt", &message);
     fuzz::require(status == 0 || status == 1 || status == 2);
     fuzz::require(status == 0 || !message.empty());
+    // One line, with whatever the script held escaped.
+    fuzz::require(fuzz::printable(message, /*lineEnds=*/false));
     resetReportedFileProblems();
     return 0;
 }

@@ -9,7 +9,12 @@
 // game used and whose bytes show the fault is reported once, naming it, and
 // no file more than once; where the pictures' sizes are still known the
 // tour plays to its Exit.
+//
+// Beside it, the executable's own files made special (FIFOs, endless
+// devices, the script named as the trace): each run ends by itself with its
+// status and one line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -238,6 +243,78 @@ const FaultCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Assets, FaultMatrix, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The executable's own files, each a special one: a FIFO that nothing holds
+// open at its other end, a device with no end, the script named again as the
+// trace. The run ends by itself with its status and one line on standard
+// error, and the script is left whole.
+struct SpecialFileCase {
+    const char* name;
+    const char* options;  // after --headless, in the case's folder: s.txt, link.txt -> s.txt, lonely.fifo, zeros -> /dev/zero
+    int status;
+    const char* message;  // a part of the one line
+};
+
+void PrintTo(const SpecialFileCase& c, std::ostream* out) { *out << c.name; }
+
+class SpecialFiles : public ::testing::TestWithParam<SpecialFileCase> {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("special-files-" + std::to_string(::getpid()) + "-" + GetParam().name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        writeBytes(folder / "s.txt", kScript);
+        writeBytes(folder / "shot-fifo.txt", "wait 1\nshot lonely.fifo\n");
+        writeBytes(folder / "dump-fifo.txt", "wait 1\ndump lonely.fifo\n");
+        fs::create_symlink("s.txt", folder / "link.txt");
+        fs::create_symlink("/dev/zero", folder / "zeros");
+        ASSERT_EQ(::mkfifo((folder / "lonely.fifo").c_str(), 0600), 0);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    static constexpr const char* kScript = "wait 2\ntap 480 558\nwait 2\n";
+    fs::path folder;
+};
+
+TEST_P(SpecialFiles, TheRunEndsByItselfWithOneLineAndTheScriptIsLeftWhole) {
+    const SpecialFileCase& c = GetParam();
+    const std::string command = "cd '" + folder.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 '" +
+                                DRESSUP_EXECUTABLE + "' --headless " + c.options + " --assets '" + ASSET_PACK_DIR +
+                                "' > out.txt 2> err.txt";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    const int status = WEXITSTATUS(raw);
+    ASSERT_NE(status, 124) << "the run hung";
+    EXPECT_EQ(status, c.status);
+    // The run's one line; a run refused after the launch has the launch's log line too.
+    std::istringstream err(readBytes(folder / "err.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(err, line);) {
+        if (line.rfind("dressup: ", 0) == 0) lines.push_back(line);
+        else EXPECT_EQ(line, "main: dressupNativeInit");
+    }
+    ASSERT_EQ(lines.size(), 1u) << readBytes(folder / "err.txt");
+    EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
+    EXPECT_EQ(readBytes(folder / "s.txt"), kScript);
+    EXPECT_FALSE(fs::exists(folder / "t.jsonl")) << "a trace was made before the script was read";
+}
+
+const SpecialFileCase kSpecialFiles[] = {
+    {"TraceThatIsTheScript", "--script s.txt --trace s.txt", 2, "the trace 's.txt' is the script itself"},
+    {"TraceThatIsALinkToTheScript", "--script s.txt --trace link.txt", 2, "is the script itself"},
+    {"ScriptReadThroughALinkAndTracedToItself", "--script link.txt --trace s.txt", 2, "is the script itself"},
+    {"ScriptThatIsAFifoWithNoWriter", "--script lonely.fifo", 1, "lonely.fifo: cannot be read: it is a pipe that nothing writes to"},
+    {"TraceThatIsAFifoWithNoReader", "--script s.txt --trace lonely.fifo", 1,
+     "cannot write the trace 'lonely.fifo' (it is a pipe that nothing reads)"},
+    {"ShotToAFifoWithNoReader", "--script shot-fifo.txt", 1, ":2: cannot write 'lonely.fifo' (it is a pipe that nothing reads)"},
+    {"DumpToAFifoWithNoReader", "--script dump-fifo.txt", 1, ":2: cannot write 'lonely.fifo' (it is a pipe that nothing reads)"},
+    {"ScriptThatIsDevZero", "--script /dev/zero --trace t.jsonl", 2, "/dev/zero: longer than 4 MB, the limit of a script"},
+    {"ScriptThatIsDevFull", "--script /dev/full", 2, "/dev/full: longer than 4 MB, the limit of a script"},
+    {"ScriptThatIsALinkToDevZero", "--script zeros", 2, "zeros: longer than 4 MB, the limit of a script"},
+};
+
+INSTANTIATE_TEST_SUITE_P(OptionFiles, SpecialFiles, ::testing::ValuesIn(kSpecialFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameFixture.h"
@@ -92,6 +94,11 @@ TEST_F(ScriptRunTest, FilesAndFoldersThatCannotBeUsedStopTheRunWithOneMessageAnd
     const std::string pack = ASSET_PACK_DIR;
     fs::create_directories(folder / "empty");
     write("not-a-folder", "pictures?");
+    write("big.txt", [] {
+        std::string lines;
+        while (lines.size() <= (5u << 20)) lines += "wait 0\n";
+        return lines;
+    }());
     const Refusal cases[] = {
         {"trace in a missing folder", {"--headless", "--script", script, "--trace", "@/gone/trace.jsonl", "--assets", pack}, 1,
          "cannot write the trace"},
@@ -106,6 +113,13 @@ TEST_F(ScriptRunTest, FilesAndFoldersThatCannotBeUsedStopTheRunWithOneMessageAnd
         {"assets that are a file", {"--headless", "--script", script, "--assets", "@/not-a-folder"}, 2,
          "' is not a folder"},
         {"assets of the window, missing", {"--assets", "@/gone"}, 2, "' is missing"},
+        {"script named with control characters", {"--headless", "--script", "@/gone\x1b]0;x\x07\xC2\x9B.txt", "--assets", pack},
+         1, "/gone\\x1b]0;x\\x07\\xc2\\x9b.txt: cannot be read"},
+        // The special files (FIFOs, /dev/zero, the script as the trace) are the fault matrix's.
+        {"script over 4 MB of good lines", {"--headless", "--script", "@/big.txt", "--trace", "@/never.jsonl", "--assets", pack},
+         2, "/big.txt: longer than 4 MB, the limit of a script"},
+        {"missing script, with a trace", {"--headless", "--script", "@/gone.txt", "--trace", "@/never.jsonl", "--assets", pack},
+         1, "cannot be read"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,6 +131,45 @@ TEST_F(ScriptRunTest, FilesAndFoldersThatCannotBeUsedStopTheRunWithOneMessageAnd
         EXPECT_EQ(out.errors[0].rfind("dressup: ", 0), 0u) << out.errors[0];
         EXPECT_NE(out.errors[0].find(c.message), std::string::npos) << out.errors[0];
     }
+    // No file is written before every input is read: a run refused for its
+    // script made no trace.
+    EXPECT_FALSE(fs::exists(folder / "never.jsonl"));
+}
+
+// Reading a pipe is the point of a pipe: one whose writer is done, or still
+// writing, gives the script; one with a reader takes the trace.
+TEST_F(ScriptRunTest, PipesWithTheirOtherEndOpenAreReadAndWrittenAsStreams) {
+    const std::string pack = ASSET_PACK_DIR;
+    auto fdPath = [](int fd) { return "/dev/fd/" + std::to_string(fd); };
+    int done[2], writing[2], trace[2];
+    ASSERT_EQ(::pipe(done), 0);
+    ASSERT_EQ(::pipe(writing), 0);
+    ASSERT_EQ(::pipe(trace), 0);
+    const std::string text = "wait 2\ntap 480 558\nwait 2\n";
+    ASSERT_EQ(::write(done[1], text.data(), text.size()), ssize_t(text.size()));
+    ::close(done[1]);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(::write(writing[1], text.data(), text.size()), ssize_t(text.size()));
+        ::close(writing[1]);
+    });
+    std::string traced;
+    std::thread reader([&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(trace[0], buffer, sizeof buffer)) > 0;) traced.append(buffer, size_t(n));
+    });
+    ::alarm(120);  // a run that waits for ever ends the test binary instead of hanging it
+    const Outcome written = runCapturing({"--headless", "--script", fdPath(done[0]), "--assets", pack});
+    const Outcome streamed = runCapturing({"--headless", "--script", fdPath(writing[0]), "--trace", fdPath(trace[1]), "--assets", pack});
+    ::alarm(0);
+    writer.join();
+    ::close(trace[1]);
+    reader.join();
+    for (int fd : {done[0], writing[0], trace[0]}) ::close(fd);
+    EXPECT_EQ(written.status, 0) << (written.errors.empty() ? "" : written.errors[0]);
+    EXPECT_EQ(streamed.status, 0) << (streamed.errors.empty() ? "" : streamed.errors[0]);
+    EXPECT_NE(traced.find("dressupNativeInit"), std::string::npos) << traced.substr(0, 200);
+    EXPECT_NE(traced.find("\"scene\""), std::string::npos) << "the tap on Play made no scene change";
 }
 
 TEST_F(ScriptRunTest, AnAssetFolderThatCannotBeReadIsRefusedWithStatusOne) {
@@ -141,6 +194,7 @@ struct ScriptMessage {
 
 TEST_F(ScriptRunTest, ScriptMessagesQuoteAShortEscapedPrefixAndAByteOrderMarkIsSkipped) {
     using namespace std::string_literals;
+    const std::string never = (folder / "never.png").string();
     const ScriptMessage cases[] = {
         {"a byte-order mark", "\xEF\xBB\xBFwait 1\nwait 1\n", 0, ""},
         {"a mark that is not first", "wait 1\n\xEF\xBB\xBFwait 1\n", 2, ":2: unknown command '\xEF\xBB\xBFwait'"},
@@ -148,8 +202,15 @@ TEST_F(ScriptRunTest, ScriptMessagesQuoteAShortEscapedPrefixAndAByteOrderMarkIsS
         {"a NUL in a number", "wait 1\0 junk\n"s, 2, ":1: wait takes a whole number"},
         {"a NUL in a key name", "key Escape\0x\n"s, 2, ":1: unknown key name 'Escape\\x00x'"},
         {"a NUL in a file name", "shot a\0b.png\n"s, 2, "cannot hold a NUL byte: 'a\\x00b.png'"},
-        {"a 16 MB word", std::string(16 << 20, 'j') + "\n", 2, "...' (16777216 bytes)"},
+        {"a long word", std::string(60000, 'j') + "\n", 2, "...' (60000 bytes)"},
         {"escape sequences", "\x1b[31mred\n", 2, ":1: unknown command '\\x1b[31mred'"},
+        {"a C1 control sequence", "\xC2\x9B" "31mred\n", 2, ":1: unknown command '\\xc2\\x9b31mred'"},
+        {"malformed UTF-8", "wait 1\n\xFF\xFEjump\n", 2, ":2: unknown command '\\xff\\xfejump'"},
+        // The limits are judged before anything runs.
+        {"a line past the limit", "shot " + never + "\n" + std::string(70000, 'w') + "\n", 2,
+         ":2: longer than 65536 bytes, the limit of a line"},
+        {"a 16 MB word", "shot " + never + "\n" + std::string(16 << 20, 'j') + "\n", 2,
+         ": longer than 4 MB, the limit of a script"},
     };
     for (const ScriptMessage& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,18 +224,27 @@ TEST_F(ScriptRunTest, ScriptMessagesQuoteAShortEscapedPrefixAndAByteOrderMarkIsS
         EXPECT_LT(out.errors[0].size(), 300u);
         EXPECT_NE(out.errors[0].find(c.message), std::string::npos) << out.errors[0];
     }
+    EXPECT_FALSE(fs::exists(never)) << "a script over a limit ran";
 }
 
 TEST_F(ScriptRunTest, AnUnknownOptionIsQuotedShortWithItsControlBytesShown) {
-    const Outcome huge = runCapturing({std::string(16 << 20, 'o')});
-    EXPECT_EQ(huge.status, 2);
-    ASSERT_FALSE(huge.errors.empty());
-    EXPECT_LT(huge.errors[0].size(), 300u);
-    EXPECT_NE(huge.errors[0].find("...' (16777216 bytes)"), std::string::npos) << huge.errors[0];
-    const Outcome control = runCapturing({"--\x1b]0;owned\x07"});
-    EXPECT_EQ(control.status, 2);
-    ASSERT_FALSE(control.errors.empty());
-    EXPECT_NE(control.errors[0].find("'--\\x1b]0;owned\\x07'"), std::string::npos) << control.errors[0];
+    const struct {
+        std::string option;
+        const char* quoted;
+    } cases[] = {
+        {std::string(16 << 20, 'o'), "...' (16777216 bytes)"},
+        {"--\x1b]0;owned\x07", "'--\\x1b]0;owned\\x07'"},
+        {"--\xC2\x9D" "0;owned\xC2\x9C", "'--\\xc2\\x9d0;owned\\xc2\\x9c'"},
+        {"--\x9B" "2J\xC3", "'--\\x9b2J\\xc3'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quoted);
+        const Outcome out = runCapturing({c.option});
+        EXPECT_EQ(out.status, 2);
+        ASSERT_FALSE(out.errors.empty());
+        EXPECT_LT(out.errors[0].size(), 300u);
+        EXPECT_NE(out.errors[0].find(c.quoted), std::string::npos) << out.errors[0];
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "screens/HelloWorld.h"
 
 #include <cmath>
+#include <fstream>
+#include <regex>
+#include <string>
 
 #include "GameFixture.h"
 #include "core/ParticleSystem.h"
@@ -268,10 +271,21 @@ TEST_F(TitleScreenTest, AViewThePlatformAlreadyMadeStaysInUse) {
     EXPECT_EQ(SceneManager::getInstance()->getView()->title(), "Host");
 }
 
-TEST_F(TitleScreenTest, TheAppSetsUpSixtyFramesASecondWithStatisticsOff) {
+// The page's <title>, its one entity read.
+std::string pageTitle() {
+    std::ifstream in(WEB_PAGE_FILE);
+    const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::smatch m;
+    if (!std::regex_search(page, m, std::regex("<title>([^<]*)</title>"))) return "";
+    return std::regex_replace(m[1].str(), std::regex("&amp;"), "&");
+}
+
+TEST_F(TitleScreenTest, TheAppSetsUpSixtyFramesASecondWithStatisticsOffUnderTheGamesName) {
     launch();
     SceneManager* m = SceneManager::getInstance();
-    EXPECT_EQ(m->getView()->title(), "My Game");
+    // The window's title, and the tab's once the game starts in a browser.
+    EXPECT_EQ(m->getView()->title(), "Bride: make up & dress up");
+    EXPECT_EQ(m->getView()->title(), pageTitle());
     EXPECT_FALSE(m->isDisplayStats());
     EXPECT_DOUBLE_EQ(m->getAnimationInterval(), 1.0 / 60);
     EXPECT_EQ(View::surfaceAttributes().depth, 24);

@@ -286,6 +286,25 @@ TEST_F(JniBridgeTest, AnExceptionThrownByTheActivityIsClearedAndLogged) {
     }
 }
 
+// A string that could not be made (NewStringUTF out of memory) is null:
+// the method is not called with null in its place, as the desktop's and
+// the page's bridges refuse it too.
+TEST_F(JniBridgeTest, AMethodThatTakesAStringIsNotCalledWhenTheStringCouldNotBeMade) {
+    JavaBridge* bridge = JavaBridge::get();
+    JavaMethodInfo info;
+    ASSERT_TRUE(bridge->getStaticMethodInfo(info, kActivity, "showMoreApps", "(Ljava/lang/String;)V"));
+    void* missing = bridge->newStringUTF(info, nullptr);
+    EXPECT_EQ(missing, nullptr);
+    bridge->callStaticVoidMethod(info, missing);
+    EXPECT_TRUE(nothingPending(env()));
+    bridge->deleteLocalRef(info, info.classID);
+    EXPECT_EQ(staticInt("showMoreAppsCalls"), 0);
+    EXPECT_EQ(engineLogLines().size(), 1u);
+    // The bridge still calls it with a string.
+    ASSERT_TRUE(callThroughBridge(kActivity, "showMoreApps", "(Ljava/lang/String;)V", "https://example.org/"));
+    EXPECT_EQ(staticInt("showMoreAppsCalls"), 1);
+}
+
 TEST_F(JniBridgeTest, WithoutAJavaVMEveryLookupFailsAndLogs) {
     JniBridge::setJavaVM(nullptr);
     JavaMethodInfo info;
