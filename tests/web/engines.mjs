@@ -113,7 +113,9 @@ function recordConsole() {
   }
   window.addEventListener('error', (e) => lines.push({type: 'error', text: `page error: ${e.message}`}));
   window.addEventListener('unhandledrejection', (e) => lines.push({type: 'error', text: `page error: ${e.reason}`}));
-  return typeof window.Module === 'undefined' ? 'before the game' : 'after the game started';
+  // Before the runtime runs, the game has made no audio context and said nothing.
+  const started = window.dressupFirstFrameMs !== undefined || (window.Module && window.Module.calledRun);
+  return started ? 'after the game started' : 'before the game';
 }
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
