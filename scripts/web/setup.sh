@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its tests need: Debian's emscripten,
-# the acorn module its optimiser loads, chromium for the tests, a source entry
-# so the libraries can be built from Debian's own sources, and the pinned
-# node modules of package.json. Only what is missing is installed.
+# the acorn module its optimiser loads, the three engines the tests play in
+# (chromium; WebKitGTK's MiniBrowser with its WebDriver; firefox-esr, with
+# Xvfb for its window and PulseAudio for its sound), a source entry so the
+# libraries can be built from Debian's own sources, and the pinned node
+# modules of package.json. Only what is missing is installed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 
@@ -10,7 +12,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
-packages=(emscripten node-acorn chromium dpkg-dev)
+packages=(emscripten node-acorn chromium dpkg-dev webkit2gtk-driver firefox-esr xvfb pulseaudio)
 command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
@@ -42,8 +44,9 @@ if [ ${#missing[@]} -gt 0 ] || [ $need_update -eq 1 ]; then
   [ ${#missing[@]} -eq 0 ] || $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# playwright-core only: it drives the system's chromium and downloads nothing.
-if [ ! -d "$root/node_modules/playwright-core" ] || \
+# playwright-core and puppeteer-core only: they drive the system's chromium
+# and firefox-esr and download no browser.
+if [ ! -d "$root/node_modules/playwright-core" ] || [ ! -d "$root/node_modules/puppeteer-core" ] || \
    [ "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]; then
   (cd "$root" && npm ci --no-audit --no-fund --loglevel=error)
 fi

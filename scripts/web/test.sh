@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web version and runs the browser tests (tests/web, node's test
-# runner driving Debian's chromium through playwright-core), served from
-# 127.0.0.1. The desktop build in $BUILD_DIR provides the headless runs the
+# runner driving Debian's chromium through playwright-core, WebKitGTK's
+# MiniBrowser through WebKitWebDriver and firefox-esr through puppeteer-core),
+# served from 127.0.0.1. The desktop build in $BUILD_DIR provides the headless runs the
 # page is compared with.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"

@@ -67,8 +67,8 @@ export async function openPage(browser, device, {init = [], context: contextOpti
   return {context, page, log};
 }
 
-// Runs in the page before its own scripts.
-function recordAudio() {
+// Runs in the page before its own scripts (the other engines' tests use it too).
+export function recordAudio() {
   const Original = window.AudioContext || window.webkitAudioContext;
   if (!Original) return;
   window.__audioPeak = 0;
@@ -212,7 +212,8 @@ export async function waitForScreen(page, name, timeout = 15000) {
 }
 
 // Runs the desktop build headless over the same steps at the same visible
-// size; returns its shots (name -> PNG path) and its trace records.
+// size; returns its shots (name -> PNG path), its scene dumps (name -> the
+// parsed dump, taken after the step's shot) and its trace records.
 export function runDesktop(steps, size) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dressup-web-desktop-'));
   const lines = [];
@@ -231,6 +232,7 @@ export function runDesktop(steps, size) {
       shots[s.shot] = path.join(dir, `${s.shot}.png`);
       lines.push(`shot ${shots[s.shot]}`);
     }
+    if (s.dump) lines.push(`dump ${path.join(dir, `${s.dump}.json`)}`);
   }
   const script = path.join(dir, 'steps.txt');
   fs.writeFileSync(script, lines.join('\n') + '\n');
@@ -239,7 +241,9 @@ export function runDesktop(steps, size) {
                              '--trace', trace], {env: {...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy'},
                                                  stdio: ['ignore', 'ignore', 'pipe']});
   const records = fs.readFileSync(trace, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l));
-  return {dir, shots, records};
+  const dumps = Object.fromEntries(steps.filter((s) => s.dump).map((s) =>
+    [s.dump, JSON.parse(fs.readFileSync(path.join(dir, `${s.dump}.json`), 'utf8'))]));
+  return {dir, shots, dumps, records};
 }
 
 // Compares two PNGs in a page: the share of 4 by 4 blocks whose largest
