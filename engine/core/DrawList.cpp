@@ -158,7 +158,25 @@ void DrawList::begin(Renderer* target) {
     vertices_.clear();
     indices_.clear();
     clips_.clear();
+    ahead_.clear();
     clip_ = -1;
+}
+
+std::vector<const Texture*> DrawList::textures() const {
+    std::vector<const Texture*> out;
+    for (const Command& c : commands_)
+        if (c.texture) out.push_back(c.texture);
+    return out;
+}
+
+void DrawList::prepareAhead(const Texture* texture) {
+    if (texture && texture->isReady()) ahead_.push_back(texture);
+}
+
+void DrawList::warmAhead() {
+    if (!target_) return;
+    for (const Texture* t : ahead_) target_->warm(t);
+    ahead_.clear();
 }
 
 int DrawList::outputWidth() const { return target_ ? target_->outputWidth() : 0; }

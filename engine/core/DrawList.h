@@ -24,6 +24,12 @@
 //
 // Overdraw is the sum of the drawn pixels (each quad's clipped bounding box)
 // over the window's pixels.
+//
+// Pictures a later frame will draw (the incoming scene of a transition,
+// while the outgoing one is shown) can be named ahead: once the frame is
+// drawn, the renderer is asked to prepare them with what is left of its
+// upload budget, so that they are not all uploaded in the frame that first
+// shows them.
 #pragma once
 
 #include <vector>
@@ -60,6 +66,14 @@ public:
     };
     Result submit(bool cull = true);
 
+    // The pictures recorded so far, in order (repeats included).
+    std::vector<const Texture*> textures() const;
+
+    // Names a picture a later frame will draw (see above); forgotten at begin().
+    void prepareAhead(const Texture* texture);
+    // Asks the renderer to prepare the pictures named ahead (after submit).
+    void warmAhead();
+
     struct PixelBox {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
         bool empty() const { return x1 <= x0 || y1 <= y0; }
@@ -87,6 +101,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<PixelBox> clips_;
+    std::vector<const Texture*> ahead_;
     int clip_ = -1;
 };
 

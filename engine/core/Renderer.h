@@ -45,6 +45,9 @@ public:
     // Whether a texture will be drawn if asked now (uploading it if the
     // renderer can this frame). By default: when its pixels are ready.
     virtual bool prepare(const Texture* texture);
+    // Works towards preparing a texture a later frame will draw, with what
+    // is left of this frame's budget; by default the same as prepare().
+    virtual void warm(const Texture* texture) { prepare(texture); }
     // Window pixels to the pixels actually written (a window shown scaled).
     virtual Affine windowToDevice() const { return Affine::identity(); }
 

@@ -279,6 +279,7 @@ void SceneManager::draw() {
     if (overlay_) overlay_(list);
     renderer_->beginFrame();
     const DrawList::Result drawn = list.submit(culling_);
+    list.warmAhead();
     lastDrawCalls_ = renderer_->drawCalls();
     lastOverdraw_ = drawn.overdraw;
     lastFrameComplete_ = ctx.pending == 0 && drawn.missing == 0;

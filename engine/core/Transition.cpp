@@ -69,6 +69,21 @@ void TransitionScene::update(float dt) {
     }
 }
 
+// The incoming scene as it will stand when the transition ends, recorded
+// into a list of its own; its pictures are named ahead to the frame's list.
+void TransitionScene::nameIncomingPictures(DrawContext& ctx, const Affine& parentWorld) {
+    if (!ctx.list || !in_) return;
+    ahead_.begin(ctx.list);
+    DrawContext record;
+    record.renderer = &ahead_;
+    record.list = &ahead_;
+    record.sceneToWindow = ctx.sceneToWindow;
+    record.windowRect = ctx.windowRect;
+    in_->visit(record, parentWorld);
+    for (const Texture* t : ahead_.textures()) ctx.list->prepareAhead(t);
+    ahead_.begin(nullptr);
+}
+
 void TransitionScene::visit(DrawContext& ctx, const Affine& parentWorld) {
     const float t = duration_ > 0 ? std::min(1.0f, elapsed_ / duration_) : 1.0f;
     const bool firstHalf = t < 0.5f;
@@ -95,6 +110,8 @@ void TransitionScene::visit(DrawContext& ctx, const Affine& parentWorld) {
         shown->visit(ctx, world);
         if (clip) ctx.renderer->setClip(nullptr);
     }
+    // Not in its first frame, which already holds the incoming scene's build.
+    if (firstHalf && elapsed_ > 0) nameIncomingPictures(ctx, parentWorld);
     if (kind_ == Kind::Fade && ctx.renderer) {
         // Black over the whole window, opaque in the middle.
         const float w = float(ctx.renderer->outputWidth()), h = float(ctx.renderer->outputHeight());

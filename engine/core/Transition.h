@@ -12,8 +12,13 @@
 // flip does the same about the vertical axis; a fade takes the outgoing
 // scene to black in the first half and brings the incoming one in from black
 // in the second.
+//
+// While the incoming scene is not shown yet, its pictures in view are named
+// to the frame's draw list ahead of time, so the renderer uploads them
+// within its per-frame budget before the frame that first shows them.
 #pragma once
 
+#include "DrawList.h"
 #include "Scene.h"
 
 namespace eng {
@@ -40,12 +45,14 @@ public:
 
 private:
     bool init(Kind kind, float duration, Scene* incoming);
+    void nameIncomingPictures(DrawContext& ctx, const Affine& parentWorld);
     Kind kind_ = Kind::Fade;
     float duration_ = 0;
     float elapsed_ = 0;
     bool finished_ = false;
     Scene* in_ = nullptr;
     Scene* out_ = nullptr;
+    DrawList ahead_;  // the incoming scene's draws, recorded only
 };
 
 struct TransitionFlipVertical {

@@ -40,7 +40,8 @@ HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options, bool keepTrac
     installBuildActivityStandIn(/*opensLinks=*/false);
     SceneManager* m = SceneManager::getInstance();
     renderer_.reset(SdlRenderer::createOffscreen(int(options.size.width), int(options.size.height)));
-    if (renderer_) renderer_->setUploadBudget(-1);
+    // Frames upload within the window's per-frame budget, so that a drawn
+    // run's frame times are the window's; a shot uploads all it shows.
     m->setRenderer(renderer_.get());
     m->setDrawingEnabled(false);
 }
@@ -110,7 +111,10 @@ bool HeadlessPlatform::shot(const std::string& path, std::string* why) {
         return false;
     }
     TextureCache::instance().waitUntilDecoded();
+    const double budget = renderer_->uploadBudget();
+    renderer_->setUploadBudget(-1);
     SceneManager::getInstance()->draw();
+    renderer_->setUploadBudget(budget);
     return renderer_->writePng(path, why);
 }
 

@@ -32,9 +32,14 @@ class ScaleCache;
 // the stretched copies made of it.
 class SdlTexture : public RendererTexture {
 public:
-    explicit SdlTexture(SDL_Texture* t) : texture(t) {}
+    explicit SdlTexture(SDL_Texture* t, int height = 0) : texture(t), rows(height) {}
     ~SdlTexture() override;
     SDL_Texture* texture;
+    // Rows of the picture in the texture so far, from the top: a picture
+    // warmed ahead is uploaded a band at a time and drawn once complete.
+    int rows = 0;
+    int rowsUploaded = 0;
+    bool complete() const { return rowsUploaded >= rows; }
 
     struct Copy {
         SDL_Texture* texture;

@@ -189,23 +189,72 @@ void SdlRenderer::setClip(const Rect* r) {
     SDL_RenderSetClipRect(renderer_, &rect);
 }
 
-SDL_Texture* SdlRenderer::upload(const Texture* texture) {
-    if (!texture || !texture->isReady()) return nullptr;
-    if (auto* cached = static_cast<SdlTexture*>(texture->rendererTexture.get())) return cached->texture;
-    if (uploadBudget_ >= 0 && uploadedSeconds_ > uploadBudget_) return nullptr;
-    const auto start = std::chrono::steady_clock::now();
+SdlTexture* SdlRenderer::textureFor(const Texture* texture) {
+    if (auto* cached = static_cast<SdlTexture*>(texture->rendererTexture.get())) return cached;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        texture->pixelsWide(), texture->pixelsHigh());
     if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, texture->pixels().data(), texture->pixelsWide() * 4);
-    // SDL keeps its own copy (a surface, or the GPU's): one is enough.
-    const_cast<Texture*>(texture)->releasePixels();
     // Smooth scaling: pictures are stretched to the screen.
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     // The texture is shared across draws: the renderer's state lives on the object.
-    const_cast<Texture*>(texture)->rendererTexture = std::make_unique<SdlTexture>(t);
+    auto owned = std::make_unique<SdlTexture>(t, texture->pixelsHigh());
+    SdlTexture* out = owned.get();
+    const_cast<Texture*>(texture)->rendererTexture = std::move(owned);
+    return out;
+}
+
+void SdlRenderer::uploadRows(const Texture* texture, SdlTexture& t, int count) {
+    const int w = texture->pixelsWide();
+    count = std::min(count, t.rows - t.rowsUploaded);
+    if (count <= 0) return;
+    const auto start = std::chrono::steady_clock::now();
+    const SDL_Rect band{0, t.rowsUploaded, w, count};
+    SDL_UpdateTexture(t.texture, &band, texture->pixels().data() + size_t(t.rowsUploaded) * size_t(w) * 4, w * 4);
+    t.rowsUploaded += count;
+    // SDL keeps its own copy (a surface, or the GPU's): one is enough.
+    if (t.complete()) const_cast<Texture*>(texture)->releasePixels();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    secondsPerByte_ = (secondsPerByte_ + seconds / (double(count) * w * 4)) / 2;
+}
+
+SDL_Texture* SdlRenderer::upload(const Texture* texture) {
+    if (!texture || !texture->isReady()) return nullptr;
+    auto* cached = static_cast<SdlTexture*>(texture->rendererTexture.get());
+    if (cached && cached->complete()) return cached->texture;
+    if (uploadBudget_ >= 0 && uploadedSeconds_ > uploadBudget_) return nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    SdlTexture* t = textureFor(texture);
+    if (!t) return nullptr;
+    uploadRows(texture, *t, t->rows);
     uploadedSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return t;
+    return t->texture;
+}
+
+void SdlRenderer::warm(const Texture* texture) {
+    if (uploadBudget_ < 0) {
+        upload(texture);
+        return;
+    }
+    if (!texture || !texture->isReady() || uploadedSeconds_ >= uploadBudget_) return;
+    auto* cached = static_cast<SdlTexture*>(texture->rendererTexture.get());
+    if (cached && cached->complete()) return;
+    const double bytes = double(texture->pixelsWide()) * texture->pixelsHigh() * 4;
+    // A new texture is made only where making it fits what is left (or
+    // nothing else went this frame): SDL clears it whole at once.
+    if (!cached && uploadedSeconds_ > 0 && uploadedSeconds_ + bytes * secondsPerMadeByte_ > uploadBudget_) return;
+    const auto start = std::chrono::steady_clock::now();
+    auto spent = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    SdlTexture* t = textureFor(texture);
+    if (!cached && t) secondsPerMadeByte_ = (secondsPerMadeByte_ + spent() / bytes) / 2;
+    if (t) {
+        // A band at least, so that every picture gets there.
+        constexpr int kRowsAtLeast = 16;
+        const double left = uploadBudget_ - uploadedSeconds_ - spent();
+        const double rowSeconds = secondsPerByte_ * texture->pixelsWide() * 4;
+        const int fit = left > 0 ? int(std::min(double(texture->pixelsHigh()), left / rowSeconds)) : 0;
+        uploadRows(texture, *t, std::max(kRowsAtLeast, fit));
+    }
+    uploadedSeconds_ += spent();
 }
 
 bool SdlRenderer::prepare(const Texture* texture) { return upload(texture) != nullptr; }

@@ -14,6 +14,7 @@
 namespace eng {
 
 class ScaleCache;
+class SdlTexture;
 
 class SdlRenderer : public Renderer {
 public:
@@ -32,6 +33,9 @@ public:
     void setClip(const Rect* windowPixels) override;
     int drawCalls() const override { return drawCalls_; }
     bool prepare(const Texture* texture) override;
+    // Uploads as many rows of the picture as fit what is left of the
+    // frame's budget, at the rate uploads have gone so far.
+    void warm(const Texture* texture) override;
     Affine windowToDevice() const override;
 
     // Bytes the software renderer may keep in stretched copies of pictures
@@ -51,6 +55,11 @@ public:
 private:
     // The renderer's texture, uploaded now if the frame's budget allows; null otherwise.
     SDL_Texture* upload(const Texture* texture);
+    // The renderer's texture for a picture, made (empty) if there is none.
+    SdlTexture* textureFor(const Texture* texture);
+    // Copies the next `count` rows of the picture's pixels into its texture;
+    // the decoded pixels go once every row is in.
+    void uploadRows(const Texture* texture, SdlTexture& t, int count);
     // The texture to draw a picture's quad from: its stretched copy where one is kept.
     SDL_Texture* stretched(const Texture* texture, SDL_Texture* sdlTexture, const Vertex* vertices, int vertexCount,
                            const int* indices, int indexCount);
@@ -65,6 +74,8 @@ private:
     int drawCalls_ = 0;
     double uploadBudget_ = 0.004;
     double uploadedSeconds_ = 0;
+    double secondsPerByte_ = 1e-9;      // copying rows, as measured (1 GB/s to begin with)
+    double secondsPerMadeByte_ = 1e-9;  // making a texture, as measured
     bool clipped_ = false;
     std::unique_ptr<ScaleCache> scaleCache_;  // software renderers only
 };

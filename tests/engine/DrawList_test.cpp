@@ -37,6 +37,9 @@ public:
     void endFrame() override {}
     void setClip(const Rect* r) override { clipped = r != nullptr; }
     int drawCalls() const override { return int(calls.size()); }
+    void warm(const Texture* texture) override { warmed.push_back({texture, calls.size()}); }
+    // Each picture warmed, with the draws made before it.
+    std::vector<std::pair<const Texture*, size_t>> warmed;
 };
 
 // A picture of 2 by 2 pixels, every alpha `alpha` but the last `last`.
@@ -418,4 +421,24 @@ TEST_F(DrawListTest, APictureWithNothingVisibleIsNotDrawn) {
     EXPECT_TRUE(submit(list).empty());
     EXPECT_TRUE(submit(list, false).size() == 1u) << "drawn as asked without culling";
     empty->release();
+}
+
+TEST_F(DrawListTest, PicturesNamedAheadAreWarmedAfterTheFramesDrawsAndOnlyInThatFrame) {
+    DrawList list;
+    list.begin(&renderer);
+    addQuad(list, opaque, {0, 0, 10, 10});
+    list.prepareAhead(translucent);
+    list.prepareAhead(pending);  // not decoded: nothing to upload yet
+    addQuad(list, holed, {20, 20, 30, 30});
+    submit(list);
+    list.warmAhead();
+    ASSERT_EQ(renderer.warmed.size(), 1u);
+    EXPECT_EQ(renderer.warmed[0].first, translucent);
+    EXPECT_EQ(renderer.warmed[0].second, 2u) << "after both draws";
+
+    renderer.warmed.clear();
+    list.begin(&renderer);
+    submit(list);
+    list.warmAhead();
+    EXPECT_TRUE(renderer.warmed.empty()) << "a new frame names its own";
 }

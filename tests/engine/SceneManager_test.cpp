@@ -172,3 +172,56 @@ TEST_F(SceneManagerTest, AFlippingSceneShowsNothingThatStandsOffScreen) {
     EXPECT_EQ(pixelAt(*renderer, 50, 50), 0x000000u);
     m->setRenderer(nullptr);
 }
+
+namespace {
+
+// Records the pictures the frame's draws and warming reach.
+class WarmRecorder : public Renderer {
+public:
+    std::vector<const Texture*> drawn, warmed;
+    int outputWidth() const override { return 100; }
+    int outputHeight() const override { return 100; }
+    void beginFrame() override { drawn.clear(), warmed.clear(); }
+    void drawTriangles(const Texture* t, const Vertex*, int, const int*, int, BlendMode) override { drawn.push_back(t); }
+    void endFrame() override {}
+    int drawCalls() const override { return int(drawn.size()); }
+    void warm(const Texture* t) override { warmed.push_back(t); }
+};
+
+}  // namespace
+
+TEST_F(SceneManagerTest, WhileTheOutgoingSceneIsShownTheIncomingScenesPicturesAreWarmedAhead) {
+    SceneManager* m = SceneManager::getInstance();
+    m->setVisibleSize({100, 100});
+    WarmRecorder renderer;
+    m->setRenderer(&renderer);
+    makePicture("red.png", 20, 20, 255, 0, 0);
+    makePicture("blue.png", 20, 20, 0, 0, 255);
+    Sprite* shown = Sprite::create("red.png");
+    shown->setPosition({50, 50});
+    runScene()->addChild(shown);
+    TextureCache::instance().addImage("blue.png");
+    TextureCache::instance().waitUntilDecoded();
+    step(1);
+    Sprite* coming = Sprite::create("blue.png");
+    coming->setPosition({50, 50});
+    Sprite* parked = Sprite::create("blue.png");  // off screen: not drawn at the end either
+    parked->setPosition({300, 50});
+    Scene* incoming = sceneWith(coming);
+    incoming->addChild(parked);
+    m->replaceScene(TransitionFlipVertical::create(1.0f, incoming));
+    const Texture* red = shown->getTexture();
+    const Texture* blue = coming->getTexture();
+
+    step(1);  // the transition's first frame also built the incoming scene
+    EXPECT_TRUE(renderer.warmed.empty());
+    for (int frame = 2; frame <= 29; ++frame) {
+        step(1);
+        EXPECT_EQ(renderer.drawn, std::vector<const Texture*>{red}) << "frame " << frame;
+        EXPECT_EQ(renderer.warmed, std::vector<const Texture*>{blue}) << "frame " << frame;
+    }
+    step(2);  // past the middle: the incoming scene is drawn, nothing is named ahead
+    EXPECT_EQ(renderer.drawn, std::vector<const Texture*>{blue});
+    EXPECT_TRUE(renderer.warmed.empty());
+    m->setRenderer(nullptr);
+}

@@ -205,3 +205,42 @@ TEST_F(SdlRendererTest, AFilledRectangleBlendsToTheVeryPixelsSDLWouldDraw) {
 }
 
 }  // namespace
+
+// A picture warmed ahead goes into the renderer a band of rows at a time
+// within the frame's budget, is not drawn until every row is in, and then
+// draws exactly as a picture uploaded at once.
+TEST_F(SdlRendererTest, APictureWarmedInBandsIsDrawnOnlyWhenCompleteAndAsIfUploadedAtOnce) {
+    const int side = 64;
+    std::vector<uint8_t> rgba(size_t(side) * side * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 7 + i / 256);
+    Texture* warmed = Texture::createFromPixels(side, side, rgba);
+    Texture* atOnce = Texture::createFromPixels(side, side, rgba);
+    const Vertex quad[4] = {{0, 0, 255, 255, 255, 255, 0, 0}, {64, 0, 255, 255, 255, 255, 1, 0},
+                            {64, 64, 255, 255, 255, 255, 1, 1}, {0, 64, 255, 255, 255, 255, 0, 1}};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+
+    std::unique_ptr<SdlRenderer> bands(SdlRenderer::createOffscreen(side, side));
+    ASSERT_TRUE(bands);
+    bands->setUploadBudget(1e-9);  // spent by the least band: one band a frame
+    int frames = 0;
+    for (; frames < 10; ++frames) {
+        bands->beginFrame();
+        bands->warm(warmed);
+        const bool drawable = bands->prepare(warmed);
+        bands->endFrame();
+        if (drawable) break;
+        EXPECT_FALSE(warmed->pixels().empty()) << "decoded pixels are kept until every row is in";
+    }
+    EXPECT_EQ(frames, 3) << "16 rows a frame: the last band goes in the fourth frame";
+    EXPECT_TRUE(warmed->pixels().empty());
+
+    std::unique_ptr<SdlRenderer> whole(SdlRenderer::createOffscreen(side, side));
+    ASSERT_TRUE(whole);
+    whole->setUploadBudget(-1);
+    for (SdlRenderer* r : {bands.get(), whole.get()}) {
+        r->beginFrame();
+        r->drawTriangles(r == bands.get() ? warmed : atOnce, quad, 4, indices, 6, BlendMode::Alpha);
+        r->endFrame();
+    }
+    EXPECT_EQ(std::memcmp(bands->surface()->pixels, whole->surface()->pixels, size_t(side) * side * 4), 0);
+}

@@ -4,7 +4,9 @@
 // to the first title frame on 127.0.0.1 at ratio 1 (median of RUNS fresh
 // visits, default 5), the game's own work per frame through the touch
 // play-through (longest and 99th percentile, measured inside the page), and
-// the heap in the studio.
+// the heap in the studio. The play-through runs unthrottled and again at 4x
+// CPU slowdown (DevTools' Emulation.setCPUThrottlingRate 4, a phone-class
+// processor), the page loaded at that speed too.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -39,29 +41,36 @@ try {
               `(runs: ${times.map((t) => t.toFixed(0)).join(', ')})`);
   console.log(`  phases of each run (ms from navigation): ${phases.map((p) => JSON.stringify(p)).join(' ')}`);
 
-  for (const device of Object.keys(h.DEVICES)) {
-    const {context, page} = await h.openPage(browser, device);
-    await page.goto(server.url);
-    await h.waitForTitle(page);
-    const box = await h.canvasBox(page);
-    await page.evaluate(() => window.Module.ccall('web_frame_stats_reset', null, [], []));
-    let heap = null;
-    for (const step of TOUR) {
-      if (step.ends) break;
-      if (step.tap) await page.touchscreen.tap(...Object.values(h.pagePoint(box, step.tap)));
-      else if (step.drag) await h.touchDrag(page, step.drag.map((p) => h.pagePoint(box, p)));
-      else if (step.back) await page.goBack();
-      await h.frames(page, step.wait);
-      if (step.name === 'the first gloves') {
-        heap = await page.evaluate(() => ({wasm: window.Module.HEAP8.length,
-                                           js: performance.memory ? performance.memory.usedJSHeapSize : 0}));
+  for (const rate of [1, 4]) {
+    for (const device of Object.keys(h.DEVICES)) {
+      const {context, page} = await h.openPage(browser, device);
+      if (rate !== 1) {
+        const cdp = await context.newCDPSession(page);
+        await cdp.send('Emulation.setCPUThrottlingRate', {rate});
       }
+      await page.goto(server.url);
+      await h.waitForTitle(page);
+      const box = await h.canvasBox(page);
+      await page.evaluate(() => window.Module.ccall('web_frame_stats_reset', null, [], []));
+      let heap = null;
+      for (const step of TOUR) {
+        if (step.ends) break;
+        if (step.tap) await page.touchscreen.tap(...Object.values(h.pagePoint(box, step.tap)));
+        else if (step.drag) await h.touchDrag(page, step.drag.map((p) => h.pagePoint(box, p)));
+        else if (step.back) await page.goBack();
+        await h.frames(page, step.wait);
+        if (step.name === 'the first gloves') {
+          heap = await page.evaluate(() => ({wasm: window.Module.HEAP8.length,
+                                             js: performance.memory ? performance.memory.usedJSHeapSize : 0}));
+        }
+      }
+      const stats = await h.frameStats(page);
+      console.log(`${device}${rate === 1 ? '' : ` at ${rate}x CPU slowdown`}: the game's own work per frame over ` +
+                  `${stats.frames} frames: longest ${stats.longestMs.toFixed(2)} ms, 99th percentile ` +
+                  `${stats.p99Ms.toFixed(2)} ms, mean ${stats.meanMs.toFixed(2)} ms; heap in the studio: ` +
+                  `wasm memory ${mb(heap.wasm)}, JS heap ${mb(heap.js)}`);
+      await context.close();
     }
-    const stats = await h.frameStats(page);
-    console.log(`${device}: the game's own work per frame over ${stats.frames} frames: longest ` +
-                `${stats.longestMs.toFixed(2)} ms, 99th percentile ${stats.p99Ms.toFixed(2)} ms, mean ` +
-                `${stats.meanMs.toFixed(2)} ms; heap in the studio: wasm memory ${mb(heap.wasm)}, JS heap ${mb(heap.js)}`);
-    await context.close();
   }
 } finally {
   await browser.close();
