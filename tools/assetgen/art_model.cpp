@@ -503,15 +503,24 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
 
   // What lies behind her is cut round her neck and body: the close-up's robe,
   // the doll's torso.
-  auto cut_body = [&](double grow) {
+  // Cut at the body's own outlines (any wider and the background shows
+  // beside a bodice; a bodice's edge under long hair is hidden, as it would
+  // be), the doll's neck only down to where her torso takes over.
+  auto cut_body = [&](double neck_grow, double body_grow) {
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    neck_outline(cr, h, grow);
+    cairo_save(cr);
+    if (!h.closeup) {
+      cairo_rectangle(cr, -1000, h.flare_end.y - 16, 3000, 2000);
+      cairo_clip(cr);
+    }
+    neck_outline(cr, h, neck_grow);
     cairo_fill(cr);
+    cairo_restore(cr);
     if (h.closeup) {
       for (int side : {-1, 1}) smooth_path(cr, robe_half(h, side), true);
     } else {
-      torso_outline(cr, grow);
+      torso_outline(cr, body_grow);
     }
     cairo_fill(cr);
     cairo_restore(cr);
@@ -564,17 +573,18 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
       cairo_set_line_width(cr, 1.4 * d);
       cairo_stroke(cr);
     }
-    cut_body(1.5);
+    cut_body(1.5, 1.5);
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
   }
 
-  // The back of long hair, behind her neck, down to her shoulders (the
-  // close-up's robe collar).
+  // The back of long hair, behind her neck: down to the close-up's robe
+  // collar; down to the doll's waist, seen between her body, her arms and the
+  // locks (below the waist the skirts spread, so it stops there).
   if (falls) {
     cairo_push_group(cr);
-    double x = inner + 14 * d, top = h.eye - 0.2 * D;
-    double low = h.closeup ? 208 : kBody.shoulder_y + 6;
+    double x = inner + (h.closeup ? 14 : 34) * d, top = h.eye - 0.2 * D;
+    double low = h.closeup ? 208 : kBody.waist_y + 6;
     cairo_move_to(cr, h.cx - x, top);
     cairo_line_to(cr, h.cx - x, low);
     cairo_curve_to(cr, h.cx - x * 0.5, low - 8 * d, h.cx + x * 0.5, low - 8 * d, h.cx + x, low);
@@ -588,7 +598,7 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
     set(cr, alpha(darker(c, 0.55), 0.35));
     cairo_set_line_width(cr, 1.3 * d);
     cairo_stroke(cr);
-    cut_body(0.3);
+    cut_body(0.3, 0.6);
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
   }
@@ -1063,8 +1073,9 @@ void draw_lens(const Sources& s, cairo_t* cr, Pt c, size_t r, bool clip_to_eye) 
 
 // Eye shadow: soft colour on the lid, from just above the doll's lid line
 // up towards the brow. The close-up's eyes lie 21 units lower in this picture,
-// so there the same colour sits above the crease, under the brow: on neither
-// head does it cross an eye.
+// so there the same colour fills the lid from the crease up to the brow, and
+// its veil carries it down to the lashes. No one picture can do more: the
+// close-up's lower lid is where the doll's eye is.
 void draw_shadow(const Sources& s, cairo_t* cr, Pt c, size_t r) {
   const Table& t = s.items.at("shadow");
   Col col = t.col(r, "colour"), fade = t.col(r, "fade");
@@ -1091,15 +1102,19 @@ void draw_shadow(const Sources& s, cairo_t* cr, Pt c, size_t r) {
                      in.y + 8 + grow * 0.5, in.x - side * grow * 0.3, in.y + 1);
       cairo_close_path(cr);
     };
-    // A faint veil below the band: on the doll it only tints the lid's shade
-    // over the eye; on the close-up it joins the colour to the lid.
+    // A veil below the band, fading downwards: on the close-up it carries
+    // the colour down the lid to her lashes, 21 units under the band; on the
+    // doll it only tints the lid's shade at the top of her eye, under her
+    // lash line and lashes (the lash layer lies over this one).
     cairo_save(cr);
     band(3);
-    cairo_translate(cr, 0, -9);
-    band(3);
+    for (int k = 1; k <= 3; ++k) {
+      cairo_translate(cr, 0, -6);
+      band(3);
+    }
     cairo_restore(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    fill_vgrad(cr, y + f.eye_h * 0.62, alpha(col, 0.16), y + f.eye_h * 0.3, alpha(col, 0));
+    fill_vgrad(cr, y + f.eye_h * 0.62, alpha(col, 0.3), y + f.eye_h * 0.12, alpha(col, 0));
     for (int k = 4; k >= 0; --k) {
       band(k * 3.0);
       fill_vgrad(cr, y + f.eye_h * 0.6, alpha(col, 0.34 - k * 0.05), y + f.eye_h * 0.62 + 24, alpha(fade, 0.10));
@@ -1552,7 +1567,7 @@ Image category_button(const Sources& s, int w, int h, Col base, const Draw& art)
 void cut_out_arms(cairo_t* cr) {
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  arms_outline(cr, 0.9);
+  arms_outline(cr, 0.3);
   cairo_fill(cr);
   cairo_restore(cr);
 }
@@ -1797,10 +1812,16 @@ void add_model_jobs(Jobs& jobs) {
       const Table& t = s.items.at("blush");
       return render_local(kThumb, kThumb, [&](cairo_t* cr) {
         thumb_card(cr, t.col(n - 1, "colour"));
-        compact(cr, 50, 51, 34, t.col(n - 1, "colour"), hex("#f4c8c0"), 0, uint32_t(n));
-        ellipse(cr, 50, 51, 22, 22);
-        fill_rgrad(cr, 50, 51, 24, alpha(lighter(t.col(n - 1, "colour"), 0.6), 0.9),
-                   alpha(t.col(n - 1, "colour"), 0));
+        // A compact whose pan shows the blush as it lies on one cheek, its
+        // pattern and all, on a skin-coloured powder.
+        compact(cr, 50, 51, 34, lighter(s.c("skin"), 0.2), hex("#f4c8c0"), 0, uint32_t(n));
+        cairo_save(cr);
+        ellipse(cr, 50, 51, 27, 27);
+        cairo_clip(cr);
+        cairo_translate(cr, 50, 51);
+        cairo_scale(cr, 0.95, 0.95);
+        for (int k = 0; k < 2; ++k) draw_blush(s, cr, {-kFace.cheek_dx, 0}, n - 1);
+        cairo_restore(cr);
       });
     }));
     jobs.push_back(picture(numbered("lip_color_", n, true), [n](const Sources& s) {
