@@ -538,7 +538,8 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
                       {h.cx + spread * 0.92, h.chin}, {h.cx + 1.12 * w, h.eye + 0.2 * U},
                       {h.cx + 0.5 * w, crown}};
     smooth_path(cr, v, true);
-    fill_vgrad(cr, crown, {1, 1, 1, 0.75}, bottom, {1, 1, 1, 0.55}, true);
+    set(cr, {1, 1, 1, 0.62});  // one even sheer: it packs far smaller than a graded one
+    cairo_fill_preserve(cr);
     set(cr, alpha(mix(s.c("rose"), s.c("lilac_deep"), 0.4), 0.6));
     cairo_set_line_width(cr, 2.4 * d);
     cairo_stroke_preserve(cr);
@@ -558,7 +559,7 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
     cairo_set_line_width(cr, 3 * d);
     cairo_stroke(cr);
     Rng vr(uint32_t(r * 17 + 3));
-    for (int i = 0; i < 70; ++i) {
+    for (int i = 0; i < 24; ++i) {
       double x = h.cx + vr.uniform(-spread, spread), y = vr.uniform(bottom, h.eye);
       ellipse(cr, x, y, 1.3 * d, 1.3 * d);
       set(cr, {1, 1, 1, 0.9});
