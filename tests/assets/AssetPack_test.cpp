@@ -354,7 +354,7 @@ TEST(AssetLayout, PanelsHoldTheirButtonsApart) {
 
 TEST(AssetLayout, EmptyOverlaysAreSmallAndTransparent) {
   for (const char* n : {"eye_hidden.png", "eye_hidden_2.png", "shadow_hidden.png", "shadow_hidden_2.png",
-                        "blush_hidden.png", "blush_hidden_2.png", "lash_hidden.png", "lash_hidden_2.png",
+                        "blush_hidden.png", "blush_hidden_2.png",
                         "lips_hidden.png", "lips_hidden_2.png", "necklace_hidden.png", "necklace_hidden_2.png",
                         "earring_hidden.png", "earring_hidden_2.png", "hair_hidden.png", "gloves_hidden.png",
                         "muffler_hidden.png", "bag_hidden_2.png", "shoes_hidden.png"}) {

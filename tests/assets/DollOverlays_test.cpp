@@ -123,3 +123,160 @@ TEST(FaceOverlays, LashesNeverCrossTheIrisOfEitherHead) {
       EXPECT_EQ(crossing, 0) << numbered("lash_", n) << " on the " << h.board;
     }
 }
+
+namespace {
+
+// A design box (y up).
+struct Box {
+  double x0, y0, x1, y1;
+};
+
+// Where each head's features lie (design units): the eyes' centres, the
+// brows, the cheeks, the mouth, the ear lobes, and the neck's half width and
+// the band from the chest to under the chin where a necklace lies, as the
+// model pictures draw them.
+struct Face {
+  const char* board;
+  double cx, eye, brow, cheek, lip, lobe_cx, lobe, neck_hw, chest, under_chin;
+};
+const Face kCloseup{"close-up", 374, 529, 609, 452, 353, 373, 401, 40, 20, 125};
+const Face kDoll{"doll", 395, 838, 886, 812, 785, 396, 806, 31, 668, 752};
+
+// Every make-up family, its layer's point on each board and the box its ink
+// must keep to on a face: on its feature, clear of the others.
+struct FeatureRow {
+  const char* prefix;
+  int count;
+  double closeup_x, closeup_y, doll_x, doll_y;
+  Box (*box)(const Face&);
+};
+const FeatureRow kFeatures[] = {
+    // Lashes: round both eyes, below the brows.
+    {"lash_", 8, 374, 592, 395, 895, [](const Face& f) { return Box{f.cx - 125, f.eye - 28, f.cx + 125, f.brow - 2}; }},
+    // Eye shadow: between the top of the eye and just over the brows.
+    {"shadow_", 10, 374, 615, 395, 903, [](const Face& f) { return Box{f.cx - 125, f.eye - 4, f.cx + 125, f.brow + 10}; }},
+    // Blusher: on the cheeks, under the eyes' middle (the doll's round
+    // cheeks touch her lower lids).
+    {"blusher_", 10, 374, 515, 395, 875,
+     [](const Face& f) { return Box{f.cx - 138, f.cheek - 36, f.cx + 138, std::min(f.cheek + 36, f.eye)}; }},
+    // Lipstick: on the mouth.
+    {"lip_", 10, 374, 415, 395, 847, [](const Face& f) { return Box{f.cx - 30, f.lip - 15, f.cx + 30, f.lip + 15}; }},
+    // Earrings: hanging from the lobes (a flower stud covers the lobe).
+    {"earring_", 10, 372, 455, 395, 860,
+     [](const Face& f) { return Box{f.lobe_cx - 139 - 32, f.lobe - 78, f.lobe_cx + 139 + 32, f.lobe + 14}; }},
+    // Necklaces: at the neck's base, under the chin.
+    {"necklace_", 10, 370, 155, 395, 780,
+     [](const Face& f) { return Box{f.cx - 50, f.chest, f.cx + 50, f.under_chin}; }},
+};
+
+}  // namespace
+
+TEST(FaceOverlays, EveryMakeUpItemLandsOnItsFeatureOnBothHeads) {
+  for (const FeatureRow& row : kFeatures)
+    for (const Face* face : {&kCloseup, &kDoll})
+      for (int n = 1; n <= row.count; ++n) {
+        bool closeup = face == &kCloseup;
+        Placed item = place(numbered(row.prefix, n), closeup ? row.closeup_x : row.doll_x, closeup ? row.closeup_y : row.doll_y);
+        ASSERT_GT(item.w, 0) << numbered(row.prefix, n);
+        Ink b = ink(item);
+        Box want = row.box(*face);
+        EXPECT_GE(b.x0, want.x0) << numbered(row.prefix, n) << " on the " << face->board;
+        EXPECT_LE(b.x1, want.x1) << numbered(row.prefix, n) << " on the " << face->board;
+        EXPECT_GE(b.y0, want.y0) << numbered(row.prefix, n) << " on the " << face->board;
+        EXPECT_LE(b.y1, want.y1) << numbered(row.prefix, n) << " on the " << face->board;
+      }
+}
+
+TEST(FaceOverlays, TheLashLayersAreBuiltWithHerOwnLashesOnEachHead) {
+  // Her natural lashes live in the lash layers' built pictures, which a
+  // chosen lash replaces; each lies on its own head's lids.
+  struct Built {
+    const char* name;
+    double x, y;
+    const Face* face;
+  };
+  for (const Built& b : {Built{"lash_hidden.png", 374, 592, &kCloseup}, Built{"lash_hidden_2.png", 395, 895, &kDoll}}) {
+    Placed lash = place(b.name, b.x, b.y);
+    ASSERT_GT(lash.w, 0) << b.name;
+    Ink box = ink(lash);
+    EXPECT_LT(box.x0, box.x1) << b.name << " is empty";
+    EXPECT_GE(box.y0, b.face->eye) << b.name;
+    EXPECT_LE(box.y1, b.face->eye + 45) << b.name;
+    EXPECT_GE(box.x0, b.face->cx - 125) << b.name;
+    EXPECT_LE(box.x1, b.face->cx + 125) << b.name;
+  }
+}
+
+TEST(DollOverlays, NoBackgroundShowsBetweenALongHairstyleAndTheBody) {
+  // The model and a long hairstyle together cover every pixel between the
+  // locks and the neck, from the chin to the shoulders; and no slit of
+  // background runs between the hair and an arm.
+  struct Head {
+    const char* board;
+    const char* model;
+    double model_x, model_y;
+    const char* hair;
+    double hair_x, hair_y;
+    Box under_chin;  // between the locks, from the shoulders to the chin
+  };
+  const Head heads[] = {{"close-up", "model_makeup.png", 384, 512, "hair_", 405, 510, {374 - 64, 228, 374 + 64, 284}},
+                        {"doll", "model_standing_001.png", 384, 520, "hair_big_", 402, 875, {395 - 55, 712, 395 + 55, 752}}};
+  for (const Head& h : heads) {
+    Placed model = place(h.model, h.model_x, h.model_y);
+    ASSERT_GT(model.w, 0) << h.model;
+    for (int n : {1, 2, 6, 7, 8}) {  // the styles that fall past the shoulders
+      Placed hair = place(numbered(h.hair, n), h.hair_x, h.hair_y);
+      ASSERT_GT(hair.w, 0) << numbered(h.hair, n);
+      auto covered = [&](double x, double y) {  // the two laid one over the other, as drawn
+        double a = model.alpha_at(x, y) / 255.0, b = hair.alpha_at(x, y) / 255.0;
+        return a + b * (1 - a) >= 0.5;
+      };
+      int open = 0;
+      for (double y = h.under_chin.y0 + 0.5; y < h.under_chin.y1; y += 1)
+        for (double x = h.under_chin.x0 + 0.5; x < h.under_chin.x1; x += 1) open += !covered(x, y);
+      EXPECT_EQ(open, 0) << numbered(h.hair, n) << " on the " << h.board << ": background under the chin";
+      // Slits: a run of at most 8 uncovered pixels along a row with hair at
+      // one end and her body at the other, from the waist (below it every
+      // dress covers her) to the shoulders.
+      int slits = 0;
+      for (double y = 575.5; y < 700 && std::string(h.board) == "doll"; y += 1) {
+        double run = -1;
+        for (double x = 230.5; x < 560; x += 1) {
+          if (!covered(x, y)) {
+            if (run < 0) run = x;
+            continue;
+          }
+          auto body = [&](double px) { return model.alpha_at(px, y) >= 200 && hair.alpha_at(px, y) < 128; };
+          auto locks = [&](double px) { return hair.alpha_at(px, y) >= 200; };
+          if (run >= 0 && x - run <= 8 && ((locks(run - 1) && body(x)) || (body(run - 1) && locks(x)))) {
+            if (slits < 3) ADD_FAILURE() << "slit at " << run << ", " << y << " to " << x;
+            ++slits;
+          }
+          run = -1;
+        }
+      }
+      EXPECT_EQ(slits, 0) << numbered(h.hair, n) << " on the " << h.board << ": background round the arms";
+    }
+  }
+}
+
+TEST(DollOverlays, EveryShoeShowsWholeBelowTheHemOfEveryDress) {
+  // The shoes' layer lies over the dresses'; a shoe shows under a hem when
+  // all its pixels lie below the dress's lowest ink over the feet.
+  auto feet = [](double x) { return x > 345 && x < 445; };
+  for (int d = 1; d <= 10; ++d) {
+    Ink hem = ink(place(numbered("dress_", d), 400, 600), feet);
+    for (int n = 1; n <= 10; ++n) {
+      Placed shoe = place(numbered("shoes_", n), 332, 220);
+      int seen = 0, hidden = 0;
+      for (int py = 0; py < shoe.h; ++py)
+        for (int px = 0; px < shoe.w; ++px) {
+          if (shoe.rgba[(size_t(py) * size_t(shoe.w) + size_t(px)) * 4 + 3] < 128) continue;
+          double y = shoe.top - py - 0.5;
+          (y < hem.y0 ? seen : hidden) += 1;
+        }
+      EXPECT_GT(seen, 300) << numbered("shoes_", n) << " under " << numbered("dress_", d);
+      EXPECT_EQ(hidden, 0) << numbered("shoes_", n) << " under " << numbered("dress_", d);
+    }
+  }
+}

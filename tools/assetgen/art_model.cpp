@@ -9,7 +9,20 @@
 
 namespace assetgen {
 
-Head closeup_head() { return {374, 716, 529, 353, 452, 401, 298, 46, 87, 1.15, 605, 256, {128, 212}}; }
+// The close-up's features follow from the layer points (model.h); what is
+// left free is chosen so that each shared picture lands on its feature:
+// - the mouth lies 176 units under the eyes, where the doll's lies 53: the
+//   close-up is a grown girl's oval, tapering from the cheekbones (jaw 0.9)
+//   to a soft chin 63 under the mouth, its eyes a little above the middle of
+//   the head;
+// - the necklace's chain ends at 37 units from the centre line, 117 high: the
+//   neck keeps 40 units' half width down to there (flaring below, into a chest
+//   the bench hides at its sides), so the chain meets the neck's sides and
+//   passes under the robe's lapels, which rise behind the neck to frame it;
+// - the shadow picture puts its colour 21 units higher over her eyes than
+//   over the doll's: her brows stand 80 over the eyes, the shadow reaching up
+//   to them from the crease, its veil covering the lid below.
+Head closeup_head() { return {374, 742, 529, 353, 452, 401, 290, 40, 87, 1.15, 609, 128, {112, 84}, 0.9, true}; }
 Head standing_head() { return {395, 966, 838, 785, 812, 806, 757, 31, 712, 1.0, 886, 730, {44, 700}}; }
 
 namespace {
@@ -27,10 +40,12 @@ std::string numbered(const char* prefix, size_t n, bool padded) {
 // the close-up's longer lower face keeps the same shape.
 void outline_points(const Head& h, std::vector<Pt>& pts) {
   double U = h.top - h.eye, w = kFace.hw, E = h.ear - h.chin;
-  std::vector<Pt> right{{0.70 * w, h.eye + 0.88 * U},       {0.96 * w, h.eye + 0.48 * U},
+  // Below the ears a jaw under 1 draws the cheeks in towards a narrower chin.
+  auto jaw = [&](double x, double k) { return x * (1 - (1 - h.jaw) * k); };
+  std::vector<Pt> right{{0.70 * w, h.eye + 0.88 * U},       {jaw(0.96, 0.1) * w, h.eye + 0.48 * U},
                         {1.0 * w, h.eye + 0.02 * U},        {0.985 * w, h.ear + 0.35 * (h.eye - h.ear)},
-                        {0.93 * w, h.ear - 0.05 * E},       {0.80 * w, h.chin + 0.5 * E},
-                        {0.56 * w, h.chin + 0.18 * E},      {0.28 * w, h.chin + 0.03 * E}};
+                        {jaw(0.93, 0.15) * w, h.ear - 0.05 * E}, {jaw(0.80, 0.8) * w, h.chin + 0.5 * E},
+                        {jaw(0.56, 1.2) * w, h.chin + 0.18 * E},  {jaw(0.28, 1.3) * w, h.chin + 0.03 * E}};
   pts.push_back({h.cx, h.top});
   for (auto& p : right) pts.push_back({h.cx + p.x, p.y});
   pts.push_back({h.cx, h.chin});
@@ -146,8 +161,13 @@ void gem(cairo_t* cr, double x, double y, double r, Col c) {
 
 // The iris of the shared eye, in colour `col` with a darker rim, a deep
 // upper shade, the pupil and two glints: the doll's big shining eyes.
+// The iris sits a little high in the almond, so the lower lid never cuts it
+// short of its round.
+const double kIrisLift = 1.5;
+
 void iris(cairo_t* cr, double x, double y, Col col, Col rim) {
   const auto& f = kFace;
+  y += kIrisLift;
   double r = f.iris_r;
   ellipse(cr, x, y, r, r);
   fill_rgrad(cr, x, y - r * 0.35, r * 1.1, lighter(col, 0.45), col, true);
@@ -164,6 +184,7 @@ void iris(cairo_t* cr, double x, double y, Col col, Col rim) {
 
 void eye_glints(cairo_t* cr, double x, double y, int side) {
   const auto& f = kFace;
+  y += kIrisLift;
   ellipse(cr, x - side * f.iris_r * 0.32, y + f.iris_r * 0.36, f.iris_r * 0.30, f.iris_r * 0.26);
   set(cr, {1, 1, 1, 0.95});
   cairo_fill(cr);
@@ -196,7 +217,64 @@ void lid_line(cairo_t* cr, double x, double y, int side, double d) {
   cairo_stroke(cr);
 }
 
+// Her own lashes: a few towards the outer corner of each eye around (cx, y).
+// They are the lash layer's built pictures, not the model's, so the lashes a
+// player chooses replace them instead of tangling with them.
+void natural_lashes(cairo_t* cr, double cx, double y, double d) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int side : {-1, 1}) {
+    double x = cx + side * kFace.eye_dx;
+    for (int i = 0; i < 5; ++i) {
+      double tt = 0.55 + 0.1 * i;
+      Pt p = lid_point(x, y, side, tt), q = lid_point(x, y, side, tt + 0.01);
+      double dx = q.x - p.x, dy = q.y - p.y, n = std::hypot(dx, dy);
+      double nx = -dy / n * side, ny = dx / n * side;
+      if (ny < 0) nx = -nx, ny = -ny;
+      double len = 5 + 2.2 * i;
+      cairo_move_to(cr, p.x, p.y);
+      cairo_curve_to(cr, p.x + nx * len * 0.5, p.y + ny * len * 0.5, p.x + nx * len + side * len * 0.3, p.y + ny * len,
+                     p.x + nx * len * 0.7 + side * len * 0.6, p.y + ny * len * 0.8);
+      set(cr, hex("#3a2228"));
+      cairo_set_line_width(cr, 1.4 * d);
+      cairo_stroke(cr);
+    }
+  }
+}
+
 }  // namespace
+
+void neck_outline(cairo_t* cr, const Head& h, double grow) {
+  const double top = h.chin + (h.eye - h.chin) * 0.3, base = h.flare_end.y;
+  const double hw = h.neck_hw + grow, fx = h.flare_end.x + grow;
+  cairo_move_to(cr, h.cx - hw, top);
+  cairo_line_to(cr, h.cx - hw, h.neck_flare);
+  cairo_curve_to(cr, h.cx - hw, h.neck_flare - (h.neck_flare - base) * 0.6, h.cx - (hw + (fx - hw) * 0.4), base + 4,
+                 h.cx - fx, base);
+  cairo_line_to(cr, h.cx - fx, base - 400);
+  cairo_line_to(cr, h.cx + fx, base - 400);
+  cairo_line_to(cr, h.cx + fx, base);
+  cairo_curve_to(cr, h.cx + (hw + (fx - hw) * 0.4), base + 4, h.cx + hw, h.neck_flare - (h.neck_flare - base) * 0.6,
+                 h.cx + hw, h.neck_flare);
+  cairo_line_to(cr, h.cx + hw, top);
+  cairo_close_path(cr);
+}
+
+// One half of the close-up's robe (side -1 left, +1 right): its lapel's edge
+// from the V up beside the neck, the collar's top behind the neck, then out
+// over the shoulder and down off the picture.
+static std::vector<Pt> robe_half(const Head& ch, int side) {
+  return {{ch.cx, 8},
+          {ch.cx + side * 20, 62},
+          {ch.cx + side * 37, 112},
+          {ch.cx + side * (ch.neck_hw + 3), 168},
+          {ch.cx + side * (ch.neck_hw + 6), 206},
+          {ch.cx + side * (ch.neck_hw + 24), 224},
+          {ch.cx + side * 130, 206},
+          {ch.cx + side * 240, 160},
+          {ch.cx + side * 352, 80},
+          {ch.cx + side * 352, -4},
+          {ch.cx, -4}};
+}
 
 void face_outline(cairo_t* cr, const Head& h) {
   std::vector<Pt> pts;
@@ -211,6 +289,12 @@ void face_window(cairo_t* cr, const Head& h) {
   cairo_line_to(cr, hl.back().x, h.chin - 2000);
   cairo_line_to(cr, hl.front().x, h.chin - 2000);
   cairo_close_path(cr);
+}
+
+// The hairline's points, for edges that follow it (the towel's hem).
+static std::vector<Pt> face_window_edge(const Head& h) {
+  auto hl = hairline(h);
+  return std::vector<Pt>(hl.begin() + 1, hl.end() - 1);
 }
 
 void eye_shape(cairo_t* cr, double x, double y, int side) {
@@ -257,7 +341,7 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
   // bowl of the ear shaded inside. The lobe's bottom is where earrings hang.
   for (int side : {-1, 1}) {
     double top = h.ear + (h.eye - h.ear) * 1.12, bottom = h.ear, hgt = top - bottom;
-    double wid = std::clamp(hgt * 0.24, 15.0, 28.0);
+    double wid = std::clamp(hgt * 0.24, 15.0, 34.0);
     double root = h.cx + side * (f.hw - 6), lobe = h.cx + side * f.ear_dx;
     cairo_move_to(cr, root, top);
     cairo_curve_to(cr, root + side * wid * 1.0, top + hgt * 0.08, lobe + side * wid * 1.05, top - hgt * 0.12,
@@ -278,8 +362,15 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
                    lobe + side * wid * 0.15, bottom + hgt * 0.3);
     cairo_curve_to(cr, root + side * wid * 0.3, bottom + hgt * 0.35, root + side * wid * 0.2, top - hgt * 0.4,
                    root + side * wid * 0.35, top - hgt * 0.14);
-    set(cr, alpha(shade, 0.85));
+    set(cr, alpha(darker(shade, 0.08), 0.9));
     cairo_fill(cr);
+    // The helix, a rim line just inside the ear's outer edge.
+    cairo_move_to(cr, root + side * wid * 0.5, top + hgt * 0.02);
+    cairo_curve_to(cr, lobe + side * wid * 0.85, top - hgt * 0.04, lobe + side * wid * 0.8, bottom + hgt * 0.4,
+                   lobe + side * wid * 0.45, bottom + hgt * 0.16);
+    set(cr, alpha(line, 0.55));
+    cairo_set_line_width(cr, 1.3 * d);
+    cairo_stroke(cr);
     cairo_move_to(cr, root + side * wid * 0.45, top - hgt * 0.22);
     cairo_curve_to(cr, lobe + side * wid * 0.35, top - hgt * 0.2, lobe + side * wid * 0.4, bottom + hgt * 0.5,
                    lobe + side * wid * 0.1, bottom + hgt * 0.36);
@@ -311,21 +402,6 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
     eye_glints(cr, x, y, side);
     cairo_restore(cr);
     lid_line(cr, x, y, side, d);
-    // A few natural lashes towards the outer corner.
-    for (int i = 0; i < 5; ++i) {
-      double tt = 0.55 + 0.1 * i;
-      Pt p = lid_point(x, y, side, tt), q = lid_point(x, y, side, tt + 0.01);
-      double dx = q.x - p.x, dy = q.y - p.y, n = std::hypot(dx, dy);
-      double nx = -dy / n * side, ny = dx / n * side;
-      if (ny < 0) nx = -nx, ny = -ny;
-      double len = 5 + 2.2 * i;
-      cairo_move_to(cr, p.x, p.y);
-      cairo_curve_to(cr, p.x + nx * len * 0.5, p.y + ny * len * 0.5, p.x + nx * len + side * len * 0.3, p.y + ny * len,
-                     p.x + nx * len * 0.7 + side * len * 0.6, p.y + ny * len * 0.8);
-      set(cr, hex("#3a2228"));
-      cairo_set_line_width(cr, 1.4 * d);
-      cairo_stroke(cr);
-    }
     // The lower lid, a soft line.
     Pt a = lower_lid_point(x, y, side, 0.1), b = lower_lid_point(x, y, side, 0.85);
     cairo_move_to(cr, a.x, a.y);
@@ -335,7 +411,7 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
     cairo_set_line_width(cr, 1.3 * d);
     cairo_stroke(cr);
     // The crease, a little above the lid.
-    double crease = 5 + (h.brow - h.eye - 44) * 0.5;
+    double crease = std::min(14.0, 5 + (h.brow - h.eye - 44) * 0.5);
     Pt ci = lid_point(x, y, side, 0.15), co = lid_point(x, y, side, 0.92);
     cairo_move_to(cr, ci.x, ci.y + crease * 0.5);
     cairo_curve_to(cr, x - side * 10, y + f.eye_h * 0.62 + crease, x + side * 12, y + f.eye_h * 0.64 + crease,
@@ -353,7 +429,7 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
     cairo_stroke(cr);
   }
   // A small nose: the tip's shadow and a glint.
-  double ny = h.lip + std::max(22.0, (h.eye - h.lip) * 0.3);
+  double ny = h.lip + std::max(22.0, (h.eye - h.lip) * (h.closeup ? 0.33 : 0.3));
   cairo_move_to(cr, h.cx - 6 * d, ny + 1);
   cairo_curve_to(cr, h.cx - 3 * d, ny - 3 * d, h.cx + 3 * d, ny - 3 * d, h.cx + 6 * d, ny + 1);
   set(cr, alpha(line, 0.55));
@@ -362,6 +438,31 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
   ellipse(cr, h.cx + 2, ny + 6 * d, 2.5 * d, 4 * d);
   set(cr, {1, 1, 1, 0.16});
   cairo_fill(cr);
+  if (h.closeup) {
+    // Her longer face: the bridge of the nose as a soft shade down from the
+    // brows on the side away from the light, nostrils either side of the
+    // tip, and the little groove above the lip.
+    cairo_move_to(cr, h.cx + 9 * d, h.eye + 6);
+    cairo_curve_to(cr, h.cx + 11 * d, h.eye - 40, h.cx + 11 * d, ny + 30, h.cx + 8 * d, ny + 8);
+    set(cr, alpha(shade, 0.3));
+    cairo_set_line_width(cr, 5 * d);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    for (int side : {-1, 1}) {
+      cairo_move_to(cr, h.cx + side * 8 * d, ny + 4);
+      cairo_curve_to(cr, h.cx + side * 13 * d, ny + 3, h.cx + side * 13 * d, ny - 4, h.cx + side * 7 * d, ny - 4);
+      set(cr, alpha(line, 0.4));
+      cairo_set_line_width(cr, 1.4 * d);
+      cairo_stroke(cr);
+    }
+    for (int side : {-1, 1}) {
+      cairo_move_to(cr, h.cx + side * 5, ny - 10);
+      cairo_line_to(cr, h.cx + side * 6, h.lip + f.lip_h * 0.45 + 3);
+    }
+    set(cr, alpha(shade, 0.35));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+  }
   // Natural lips.
   lips_shape(cr, h.cx, h.lip, f.lip_w, f.lip_h);
   set(cr, hex("#e8a0a0"));
@@ -390,10 +491,118 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
   bool up = style == "bun" || style == "ponytail" || style == "twintails";
   double inner = h.neck_hw + 16 * d;  // the curtains' inner edge below the chin
 
+  auto extra_has = [&](const char* what) { return extra.find(what) != std::string::npos; };
+  // Hair that falls past the shoulders has a back: without it the background
+  // would show between the locks and the neck.
+  bool falls = !up && style != "pixie" && style != "bob" && end < h.chin - 0.2 * H;
+
   cairo_push_group(cr);
   cairo_save(cr);
   cairo_rectangle(cr, -1000, clip_bottom, 3000, 1022 - clip_bottom);
   cairo_clip(cr);
+
+  // What lies behind her is cut round her neck and body: the close-up's robe,
+  // the doll's torso.
+  // Cut at the body's own outlines (any wider and the background shows
+  // beside a bodice; a bodice's edge under long hair is hidden, as it would
+  // be), the doll's neck only down to where her torso takes over.
+  auto cut_body = [&](double neck_grow, double body_grow) {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_save(cr);
+    if (!h.closeup) {
+      cairo_rectangle(cr, -1000, h.flare_end.y - 16, 3000, 2000);
+      cairo_clip(cr);
+    }
+    neck_outline(cr, h, neck_grow);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    if (h.closeup) {
+      for (int side : {-1, 1}) smooth_path(cr, robe_half(h, side), true);
+    } else {
+      torso_outline(cr, body_grow);
+    }
+    cairo_fill(cr);
+    cairo_restore(cr);
+  };
+
+  // A veil pinned at the back of the crown, falling behind her shoulders:
+  // sheer tulle with a lace hem, seen round the hair and the arms.
+  if (extra_has("veil")) {
+    cairo_push_group(cr);
+    double crown = h.top - 0.04 * H, bottom = h.closeup ? clip_bottom : kBody.waist_y - 6;
+    double spread = (h.closeup ? 1.75 : 1.42) * w;
+    std::vector<Pt> v{{h.cx - 0.5 * w, crown},        {h.cx - 1.12 * w, h.eye + 0.2 * U},
+                      {h.cx - spread * 0.92, h.chin}, {h.cx - spread, bottom},
+                      {h.cx, bottom - 18 * d},        {h.cx + spread, bottom},
+                      {h.cx + spread * 0.92, h.chin}, {h.cx + 1.12 * w, h.eye + 0.2 * U},
+                      {h.cx + 0.5 * w, crown}};
+    smooth_path(cr, v, true);
+    set(cr, {1, 1, 1, 0.62});  // one even sheer: it packs far smaller than a graded one
+    cairo_fill_preserve(cr);
+    set(cr, alpha(mix(s.c("rose"), s.c("lilac_deep"), 0.4), 0.6));
+    cairo_set_line_width(cr, 2.4 * d);
+    cairo_stroke_preserve(cr);
+    set(cr, {1, 1, 1, 0.95});
+    cairo_set_line_width(cr, 1.2 * d);
+    cairo_stroke(cr);
+    // Soft folds of the tulle, and a scattering of little embroidered dots.
+    cairo_save(cr);
+    smooth_path(cr, v, true);
+    cairo_clip(cr);
+    for (int i = -3; i <= 3; ++i) {
+      cairo_move_to(cr, h.cx + i * 0.12 * w, crown);
+      cairo_curve_to(cr, h.cx + i * 0.3 * w, h.eye, h.cx + i * 0.38 * spread / w * w, h.chin,
+                     h.cx + i * 0.3 * spread, bottom);
+    }
+    set(cr, {1, 1, 1, 0.5});
+    cairo_set_line_width(cr, 3 * d);
+    cairo_stroke(cr);
+    Rng vr(uint32_t(r * 17 + 3));
+    for (int i = 0; i < 24; ++i) {
+      double x = h.cx + vr.uniform(-spread, spread), y = vr.uniform(bottom, h.eye);
+      ellipse(cr, x, y, 1.3 * d, 1.3 * d);
+      set(cr, {1, 1, 1, 0.9});
+      cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    // The lace hem: scallops along the lower edge.
+    for (double x = h.cx - spread * 0.98; x <= h.cx + spread * 0.98; x += 12 * d) {
+      double u = (x - h.cx) / spread, y = bottom - 18 * d * (1 - u * u) + 1;
+      cairo_arc_negative(cr, x, y, 6 * d, 0, M_PI);
+      set(cr, alpha(mix(s.c("rose"), s.c("lilac_deep"), 0.4), 0.55));
+      cairo_set_line_width(cr, 1.4 * d);
+      cairo_stroke(cr);
+    }
+    cut_body(1.5, 1.5);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+  }
+
+  // The back of long hair, behind her neck: down to the close-up's robe
+  // collar; down to the doll's waist, seen between her body, her arms and the
+  // locks (below the waist the skirts spread, so it stops there).
+  if (falls) {
+    cairo_push_group(cr);
+    double x = inner + (h.closeup ? 14 : 34) * d, top = h.eye - 0.2 * D;
+    double low = h.closeup ? 208 : kBody.waist_y + 6;
+    cairo_move_to(cr, h.cx - x, top);
+    cairo_line_to(cr, h.cx - x, low);
+    cairo_curve_to(cr, h.cx - x * 0.5, low - 8 * d, h.cx + x * 0.5, low - 8 * d, h.cx + x, low);
+    cairo_line_to(cr, h.cx + x, top);
+    cairo_close_path(cr);
+    fill_vgrad(cr, top, darker(c, 0.3), low, darker(c, 0.42));
+    for (int i = -3; i <= 3; ++i) {
+      cairo_move_to(cr, h.cx + i * x / 3.5, top);
+      cairo_line_to(cr, h.cx + i * x / 3.2, low);
+    }
+    set(cr, alpha(darker(c, 0.55), 0.35));
+    cairo_set_line_width(cr, 1.3 * d);
+    cairo_stroke(cr);
+    cut_body(0.3, 0.6);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+  }
 
   // The hair's outline, right half from the crown down and back up inside.
   auto side_points = [&](int side, double hang_end) {
@@ -429,22 +638,39 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
   outline.insert(outline.end(), left.rbegin(), left.rend());
   smooth_path(cr, outline, true);
   fill_vgrad(cr, h.top + 0.05 * H, lighter(c, 0.15), std::min(hang, h.chin), darker(c, 0.12));
+  // Curls: spiral ringlets hanging all round the hair's sides and hem, each a
+  // coil of round turns, lit on one side; drawn before the mass, so their
+  // tops tuck under it.
+  auto ringlet = [&](double x, double top, double len, double rad, double turn) {
+    std::vector<Pt> p;
+    int turns = std::max(2, int(len / (rad * 1.5)));
+    for (int k = 0; k <= turns * 2; ++k) {
+      double y = top - len * k / (turns * 2.0);
+      p.push_back({x + (k % 2 ? rad : -rad) * (1 - 0.25 * k / (turns * 2.0)) + turn * k, y});
+    }
+    smooth_path(cr, p, false);
+    set(cr, darker(c, 0.1));
+    cairo_set_line_width(cr, rad * 1.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    set(cr, alpha(shine, 0.7));
+    cairo_set_line_width(cr, rad * 0.35);
+    cairo_stroke(cr);
+  };
   if (curly) {
-    // Ringlets all along the edge, each lit from above with a glint.
     Rng crng(uint32_t(r * 31 + 7));
-    for (size_t i = 0; i < outline.size(); ++i) {
-      Pt a = outline[i], b = outline[(i + 1) % outline.size()];
-      for (int k = 0; k < 4; ++k) {
-        double u = k / 4.0, rr = 11 * d * vol * crng.uniform(0.75, 1.05);
-        Pt p{a.x + (b.x - a.x) * u + crng.uniform(-3, 3) * d, a.y + (b.y - a.y) * u + crng.uniform(-3, 3) * d};
-        ellipse(cr, p.x, p.y, rr, rr * 1.15);
-        fill_vgrad(cr, h.top + 0.05 * H, lighter(c, 0.15), std::min(hang, h.chin), darker(c, 0.12));
-        // The curl's turn under it.
-        cairo_arc(cr, p.x, p.y + rr * 0.1, rr * 0.7, 3.6, 5.8);
-        set(cr, alpha(darker(c, 0.3), 0.55));
-        cairo_set_line_width(cr, 1.4 * d);
-        cairo_stroke(cr);
+    for (int side : {-1, 1})
+      for (int k = 0; k < 7; ++k) {
+        double u = k / 6.0;
+        double y = h.eye + 0.2 * U + (end + 20 * d - h.eye - 0.2 * U) * u;
+        double x = h.cx + side * (w * vol * (1.1 + 0.12 * u) + crng.uniform(-4, 4) * d);
+        ringlet(x, y, (34 + 10 * u) * d * crng.uniform(0.85, 1.15), 6.5 * d * vol, side * 0.6 * d);
       }
+    for (double x = -0.9; x <= 0.91; x += 0.3) {
+      double bx = h.cx + x * w * vol * 1.1;
+      if (std::abs(bx - h.cx) < inner + 6 * d) continue;
+      ringlet(bx, end + 26 * d, (30 + 6 * crng.uniform(0, 1)) * d, 6.5 * d * vol, 0);
     }
   }
 
@@ -474,18 +700,48 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
     tail(-1, h.eye + 0.45 * U, 0.1);
   }
   if (style == "braid") {
-    double x0 = h.cx + w * 0.82;
-    int links = 7;
-    for (int i = 0; i < links; ++i) {
-      double k = double(i) / (links - 1);
-      double y = h.chin + 0.05 * H + (end - h.chin - 0.05 * H) * k;
-      double x = x0 - 0.25 * w * k;
-      ellipse(cr, x, y, 0.16 * w * (1 - 0.3 * k), 0.13 * H * 0.5);
-      fill_rgrad(cr, x - 4, y + 4, 0.2 * w, lighter(c, 0.2), darker(c, 0.1), true);
-      set(cr, darker(c, 0.3));
-      cairo_set_line_width(cr, 1.5 * d);
+    // A plait over the right shoulder: overlapping locks crossing left and
+    // right down a tapering column, each shaded under the one above it, tied
+    // with a ribbon and ending in a soft tuft.
+    double top = h.chin + 0.1 * H, bottom = end + 0.05 * H;
+    int locks = 9;
+    auto at = [&](double k) -> Pt { return {h.cx + w * (0.86 - 0.2 * k), top + (bottom - top) * k}; };
+    for (int i = 0; i < locks; ++i) {
+      double k0 = double(i) / locks, k1 = double(i + 1.25) / locks;
+      Pt a = at(k0), b = at(std::min(k1, 1.0));
+      double half = 0.17 * w * (1 - 0.35 * k0);
+      int lean = i % 2 ? 1 : -1;
+      cairo_move_to(cr, a.x + lean * half, a.y);
+      cairo_curve_to(cr, a.x + lean * half * 0.2, a.y + 6 * d, a.x - lean * half * 1.1, a.y - (a.y - b.y) * 0.2,
+                     b.x - lean * half * 0.9, b.y);
+      cairo_curve_to(cr, b.x - lean * half * 0.2, b.y - 2 * d, a.x + lean * half * 1.2, a.y - (a.y - b.y) * 0.6,
+                     a.x + lean * half, a.y);
+      cairo_close_path(cr);
+      fill_vgrad(cr, a.y, lighter(c, 0.22), b.y, darker(c, 0.18), true);
+      set(cr, alpha(darker(c, 0.4), 0.8));
+      cairo_set_line_width(cr, 1.3 * d);
+      cairo_stroke(cr);
+      // Two strands along the lock.
+      for (double t : {0.35, 0.65}) {
+        cairo_move_to(cr, a.x + lean * half * (1 - 2 * t) * 0.9, a.y - 2 * d);
+        cairo_curve_to(cr, a.x - lean * half * t, a.y - (a.y - b.y) * 0.4, b.x - lean * half * (0.9 - t),
+                       b.y + (a.y - b.y) * 0.3, b.x - lean * half * (0.8 - t), b.y + 3 * d);
+      }
+      set(cr, alpha(shine, 0.45));
+      cairo_set_line_width(cr, 1.1 * d);
       cairo_stroke(cr);
     }
+    Pt tie = at(1.0);
+    for (int k = 0; k < 5; ++k) {
+      double dx = (k - 2) * 3.2 * d;
+      cairo_move_to(cr, tie.x + dx * 0.5, tie.y);
+      cairo_curve_to(cr, tie.x + dx, tie.y - 10 * d, tie.x + dx * 1.4, tie.y - 18 * d, tie.x + dx * 1.2, tie.y - 26 * d);
+    }
+    set(cr, darker(c, 0.1));
+    cairo_set_line_width(cr, 4 * d);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    bow(cr, tie.x, tie.y + 2 * d, 11 * d, t.col(r, "extra_colour"));
   }
 
   // Strands and shine, kept inside the hair.
@@ -494,23 +750,27 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
   cairo_clip(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   if (curly) {
-    // Ringlets hanging in columns: stacked turns, alternately lit and shaded.
-    for (int col = -6; col <= 6; ++col) {
-      double x0 = h.cx + col * w * vol * 0.2;
-      for (double y = h.top - 0.08 * H; y > end + 8 * d; y -= 15 * d) {
-        double x = x0 + ((int(std::lround((h.top - y) / (15 * d))) % 2) ? 4 : -4) * d;
-        cairo_move_to(cr, x - 8 * d, y + 3 * d);
-        cairo_curve_to(cr, x - 4 * d, y - 5 * d, x + 4 * d, y - 5 * d, x + 8 * d, y + 3 * d);
-        set(cr, alpha(darker(c, 0.35), 0.45));
-        cairo_set_line_width(cr, 1.6 * d);
-        cairo_stroke(cr);
-        cairo_move_to(cr, x - 6 * d, y + 5 * d);
-        cairo_curve_to(cr, x - 3 * d, y + 9 * d, x + 3 * d, y + 9 * d, x + 6 * d, y + 5 * d);
-        set(cr, alpha(shine, 0.35));
-        cairo_set_line_width(cr, 1.8 * d);
-        cairo_stroke(cr);
-      }
+    // Inside the mass, loose S-shaped curls rather than a pattern.
+    Rng srng(uint32_t(r * 13 + 5));
+    for (int i = 0; i < 26; ++i) {
+      double x = h.cx + srng.uniform(-1.15, 1.15) * w * vol, y = srng.uniform(end + 20 * d, h.top - 0.1 * H);
+      double k = srng.uniform(7, 11) * d;
+      cairo_move_to(cr, x - k * 0.3, y + k);
+      cairo_curve_to(cr, x + k, y + k * 0.9, x + k * 0.8, y, x, y);
+      cairo_curve_to(cr, x - k * 0.8, y, x - k, y - k * 0.9, x + k * 0.3, y - k);
+      set(cr, alpha(darker(c, 0.45), 0.5));
+      cairo_set_line_width(cr, 1.6 * d);
+      cairo_stroke(cr);
+      cairo_move_to(cr, x + k * 0.2, y + k * 0.75);
+      cairo_curve_to(cr, x + k * 0.7, y + k * 0.6, x + k * 0.6, y + k * 0.2, x + k * 0.3, y + k * 0.1);
+      set(cr, alpha(shine, 0.45));
+      cairo_set_line_width(cr, 1.8 * d);
+      cairo_stroke(cr);
     }
+    cairo_arc(cr, h.cx - 0.05 * w, h.eye + 0.2 * U, 0.66 * U, 0.7, 1.4);
+    set(cr, alpha(shine, 0.35));
+    cairo_set_line_width(cr, 6 * d);
+    cairo_stroke(cr);
   }
   for (int i = -3; i <= 3 && !curly; ++i) {
     double x = h.cx + i * w * 0.3;
@@ -564,26 +824,37 @@ void draw_hair(const Sources& s, cairo_t* cr, const Head& h, size_t r, double cl
   // Trims.
   Pt trim{h.cx + 0.62 * w, h.eye + 0.72 * U};
   Col ec = t.col(r, "extra_colour");
-  if (extra == "bow") bow(cr, trim.x, trim.y, 26 * d, ec);
-  if (extra == "flower") {
+  if (extra_has("bow")) bow(cr, trim.x, trim.y, 26 * d, ec);
+  if (extra_has("flower")) {
     flower(cr, trim.x, trim.y, 22 * d, ec);
     flower(cr, trim.x + 26 * d, trim.y - 22 * d, 14 * d, lighter(ec, 0.4));
   }
-  if (extra == "tiara") {
-    double ty = h.eye + 0.86 * U;
-    cairo_move_to(cr, h.cx - 0.5 * w, ty);
+  if (extra_has("tiara")) {
+    // A little crown of five peaks over the fringe, a gem on each and a
+    // bigger one in the middle.
+    double ty = h.eye + 0.84 * U, tw = 0.56 * w;
+    cairo_move_to(cr, h.cx - tw, ty);
     for (int i = 0; i <= 8; ++i) {
-      double x = h.cx - 0.5 * w + i * w / 8;
-      double y = ty + ((i % 2) ? 18 : 6) * d + (i == 4 ? 14 * d : 0);
+      double x = h.cx - tw + i * tw / 4;
+      double y = ty + ((i % 2) ? 8 : 20 + (i == 4 ? 12 : (i == 2 || i == 6 ? 4 : 0))) * d;
+      if (i == 0 || i == 8) y = ty + 6 * d;
       cairo_line_to(cr, x, y);
     }
-    cairo_line_to(cr, h.cx + 0.5 * w, ty - 6 * d);
-    cairo_line_to(cr, h.cx - 0.5 * w, ty - 6 * d);
+    cairo_curve_to(cr, h.cx + tw * 0.6, ty - 4 * d, h.cx - tw * 0.6, ty - 4 * d, h.cx - tw, ty);
     cairo_close_path(cr);
-    fill_vgrad(cr, ty + 30 * d, lighter(ec, 0.5), ty - 6 * d, darker(ec, 0.1));
-    gem(cr, h.cx, ty + 12 * d, 6 * d, hex("#f7a8c8"));
+    fill_vgrad(cr, ty + 32 * d, lighter(ec, 0.55), ty - 6 * d, darker(ec, 0.12), true);
+    set(cr, darker(ec, 0.35));
+    cairo_set_line_width(cr, 1.2 * d);
+    cairo_stroke(cr);
+    for (int i = 0; i <= 8; i += 2) {
+      double x = h.cx - tw + i * tw / 4;
+      double y = ty + (20 + (i == 4 ? 12 : (i == 2 || i == 6 ? 4 : 0))) * d;
+      if (i == 0 || i == 8) continue;
+      gem(cr, x, y, (i == 4 ? 4 : 3) * d, i == 4 ? hex("#f7a8c8") : hex("#ffffff"));
+    }
+    gem(cr, h.cx, ty + 8 * d, 5.5 * d, hex("#f7a8c8"));
   }
-  if (extra == "pearls") {
+  if (extra_has("pearls")) {
     for (int i = 0; i <= 10; ++i) {
       double a = kPi * (0.15 + 0.7 * i / 10.0);
       gem(cr, h.cx + 0.75 * w * std::cos(a), h.eye + 0.2 * U + 0.62 * U * std::sin(a), 4.5 * d, ec);
@@ -643,6 +914,22 @@ void leg_path(cairo_t* cr, int side, double grow) {
 
 }  // namespace
 
+void torso_outline(cairo_t* cr, double grow) {
+  // Shoulders sloping from the neck, a small waist, round hips.
+  const Body& b = kBody;
+  const double g = grow;
+  std::vector<Pt> torso{{b.cx - 28, b.shoulder_y + 24},          {b.cx - 58, b.shoulder_y + 12},
+                        {b.cx - (b.shoulder_hw + g), b.shoulder_y - 4}, {b.cx - (b.bust_hw + g) - 4, b.bust_y + 14},
+                        {b.cx - (b.bust_hw + g), b.bust_y},             {b.cx - (b.waist_hw + g), b.waist_y},
+                        {b.cx - (b.hip_hw + g), b.hip_y},               {b.cx - (b.hip_hw + g) + 6, b.hip_y - 40},
+                        {b.cx, b.hip_y - 52},                     {b.cx + (b.hip_hw + g) - 6, b.hip_y - 40},
+                        {b.cx + (b.hip_hw + g), b.hip_y},               {b.cx + (b.waist_hw + g), b.waist_y},
+                        {b.cx + (b.bust_hw + g), b.bust_y},             {b.cx + (b.bust_hw + g) + 4, b.bust_y + 14},
+                        {b.cx + (b.shoulder_hw + g), b.shoulder_y - 4}, {b.cx + 58, b.shoulder_y + 12},
+                        {b.cx + 28, b.shoulder_y + 24}};
+  smooth_path(cr, torso, true);
+}
+
 void legs_outline(cairo_t* cr, int side, double grow) {
   if (side <= 0) leg_path(cr, -1, grow);
   if (side >= 0) leg_path(cr, 1, grow);
@@ -682,16 +969,7 @@ void draw_standing_figure(const Sources& s, cairo_t* cr, Col skin) {
     cairo_stroke(cr);
   }
   // Torso: shoulders sloping from the neck, a small waist, round hips.
-  std::vector<Pt> torso{{b.cx - 28, b.shoulder_y + 24},          {b.cx - 58, b.shoulder_y + 12},
-                        {b.cx - b.shoulder_hw, b.shoulder_y - 4}, {b.cx - b.bust_hw - 4, b.bust_y + 14},
-                        {b.cx - b.bust_hw, b.bust_y},             {b.cx - b.waist_hw, b.waist_y},
-                        {b.cx - b.hip_hw, b.hip_y},               {b.cx - b.hip_hw + 6, b.hip_y - 40},
-                        {b.cx, b.hip_y - 52},                     {b.cx + b.hip_hw - 6, b.hip_y - 40},
-                        {b.cx + b.hip_hw, b.hip_y},               {b.cx + b.waist_hw, b.waist_y},
-                        {b.cx + b.bust_hw, b.bust_y},             {b.cx + b.bust_hw + 4, b.bust_y + 14},
-                        {b.cx + b.shoulder_hw, b.shoulder_y - 4}, {b.cx + 58, b.shoulder_y + 12},
-                        {b.cx + 28, b.shoulder_y + 24}};
-  smooth_path(cr, torso, true);
+  torso_outline(cr);
   paint(1.4);
   // A plain leotard inside the body's outline, so that every dress covers it.
   std::vector<Pt> suit{{b.cx - b.bust_hw + 3, b.bust_y + 4},  {b.cx - b.waist_hw + 1, b.waist_y},
@@ -757,6 +1035,8 @@ void draw_lens(const Sources& s, cairo_t* cr, Pt c, size_t r, bool clip_to_eye) 
       cairo_clip(cr);
     }
     iris(cr, x, y, col, rim);
+    const double eye_y = y;
+    y += kIrisLift;  // the patterns follow the iris
     set(cr, alpha(lighter(col, 0.65), 0.85));
     cairo_set_line_width(cr, 1.2);
     if (pattern == "star") {
@@ -785,17 +1065,18 @@ void draw_lens(const Sources& s, cairo_t* cr, Pt c, size_t r, bool clip_to_eye) 
     ellipse(cr, x, y, ir * 0.42, ir * 0.42);
     set(cr, hex("#1a0e12"));
     cairo_fill(cr);
-    eye_glints(cr, x, y, side);
+    eye_glints(cr, x, eye_y, side);
     cairo_restore(cr);
     // The lid stays over the new colour.
-    if (clip_to_eye) lid_line(cr, x, y, side, 1.1);
+    if (clip_to_eye) lid_line(cr, x, eye_y, side, 1.1);
   }
 }
 
 // Eye shadow: soft colour on the lid, from just above the doll's lid line
 // up towards the brow. The close-up's eyes lie 21 units lower in this picture,
-// so there the same colour sits above the crease, under the brow: on neither
-// head does it cross an eye.
+// so there the same colour fills the lid from the crease up to the brow, and
+// its veil carries it down to the lashes. No one picture can do more: the
+// close-up's lower lid is where the doll's eye is.
 void draw_shadow(const Sources& s, cairo_t* cr, Pt c, size_t r) {
   const Table& t = s.items.at("shadow");
   Col col = t.col(r, "colour"), fade = t.col(r, "fade");
@@ -822,15 +1103,19 @@ void draw_shadow(const Sources& s, cairo_t* cr, Pt c, size_t r) {
                      in.y + 8 + grow * 0.5, in.x - side * grow * 0.3, in.y + 1);
       cairo_close_path(cr);
     };
-    // A faint veil below the band: on the doll it only tints the lid's shade
-    // over the eye; on the close-up it joins the colour to the lid.
+    // A veil below the band, fading downwards: on the close-up it carries
+    // the colour down the lid to her lashes, 21 units under the band; on the
+    // doll it only tints the lid's shade at the top of her eye, under her
+    // lash line and lashes (the lash layer lies over this one).
     cairo_save(cr);
     band(3);
-    cairo_translate(cr, 0, -9);
-    band(3);
+    for (int k = 1; k <= 3; ++k) {
+      cairo_translate(cr, 0, -6);
+      band(3);
+    }
     cairo_restore(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    fill_vgrad(cr, y + f.eye_h * 0.62, alpha(col, 0.16), y + f.eye_h * 0.3, alpha(col, 0));
+    fill_vgrad(cr, y + f.eye_h * 0.62, alpha(col, 0.3), y + f.eye_h * 0.12, alpha(col, 0));
     for (int k = 4; k >= 0; --k) {
       band(k * 3.0);
       fill_vgrad(cr, y + f.eye_h * 0.6, alpha(col, 0.34 - k * 0.05), y + f.eye_h * 0.62 + 24, alpha(fade, 0.10));
@@ -1275,12 +1560,15 @@ Image category_button(const Sources& s, int w, int h, Col base, const Draw& art)
 }
 
 // Long hair on the standing figure falls behind her arms: the hair layer is
-// drawn over the gloves, so the arms (with room for any glove and its cuff)
-// are cut out of the hair, from high on the upper arm down to the hand.
+// drawn over the gloves, so the arms are cut out of the hair, from high on the
+// upper arm down to the hand.
+// The cut is the arm's own outline and its line: grown any wider, the
+// background would show round the bare arms as a pale rim. A glove's edge
+// under the hair is hidden by the hair, as it would be.
 void cut_out_arms(cairo_t* cr) {
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  arms_outline(cr, 5);
+  arms_outline(cr, 0.3);
   cairo_fill(cr);
   cairo_restore(cr);
 }
@@ -1293,40 +1581,69 @@ void mini_face(const Sources& s, cairo_t* cr, const Head& h) { draw_head(cr, h, 
 void add_model_jobs(Jobs& jobs) {
   const Head ch = closeup_head(), sh = standing_head();
 
-  // The face close-up: head, neck and shoulders, centred at (384, 512).
+  // The face close-up: head, neck and shoulders in a satin robe, centred at
+  // (384, 512). The robe's lapels open in a V where the necklaces lie, in the
+  // bench's open middle, and its collar rises behind the neck above the bench.
   jobs.push_back(picture("model_makeup.png", [ch](const Sources& s) {
     return render_anchored({384, 512}, [&](cairo_t* cr) {
-      Col skin = s.c("skin");
-      // Shoulders and the top of a spa wrap. The neck widens into them where
-      // the necklaces rest, in the bench's open middle.
+      Col skin = s.c("skin"), line = s.c("skin_line");
+      // Shoulders: from where the neck widens, sloping out behind the bench.
       const double sy = ch.flare_end.y, sx = ch.flare_end.x;
-      std::vector<Pt> sh_pts{{ch.cx - sx, sy},       {ch.cx - 225, sy - 16}, {ch.cx - 300, sy - 44},
+      std::vector<Pt> sh_pts{{ch.cx - sx, sy},       {ch.cx - 200, sy - 14}, {ch.cx - 300, sy - 44},
                              {ch.cx - 348, 0},       {ch.cx + 348, 0},       {ch.cx + 300, sy - 44},
-                             {ch.cx + 225, sy - 16}, {ch.cx + sx, sy}};
+                             {ch.cx + 200, sy - 14}, {ch.cx + sx, sy}};
       smooth_path(cr, sh_pts, true);
       fill_vgrad(cr, sy, skin, 0, darker(skin, 0.05));
+      draw_head(cr, ch, skin);
+      // The collarbones, faint in the V.
       for (int side : {-1, 1}) {
-        std::vector<Pt> edge;
-        for (size_t i = 0; i < 4; ++i) edge.push_back({ch.cx + side * (sh_pts[i].x - ch.cx) * -1, sh_pts[i].y});
-        smooth_path(cr, edge, false);
-        set(cr, alpha(s.c("skin_line"), 0.5));
+        cairo_move_to(cr, ch.cx + side * 12, 96);
+        cairo_curve_to(cr, ch.cx + side * 30, 104, ch.cx + side * 52, 100, ch.cx + side * 80, 104);
+        set(cr, alpha(line, 0.25));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
-        // A hint of the collarbone.
-        cairo_move_to(cr, ch.cx + side * 30, sy - 50);
-        cairo_curve_to(cr, ch.cx + side * 70, sy - 40, ch.cx + side * 120, sy - 40, ch.cx + side * 170, sy - 48);
-        set(cr, alpha(s.c("skin_line"), 0.22));
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
       }
-      draw_head(cr, ch, skin);
-      // The wrap across the chest.
-      cairo_move_to(cr, ch.cx - 340, 26);
-      cairo_curve_to(cr, ch.cx - 150, 46, ch.cx + 150, 46, ch.cx + 340, 26);
-      cairo_line_to(cr, ch.cx + 340, 0);
-      cairo_line_to(cr, ch.cx - 340, 0);
-      cairo_close_path(cr);
-      fill_vgrad(cr, 60, s.c("white"), 0, s.c("towel_shade"));
+      for (int side : {-1, 1}) {
+        auto p = robe_half(ch, side);
+        smooth_path(cr, p, true);
+        fill_vgrad(cr, 224, s.c("white"), 0, mix(s.c("white"), s.c("towel_shade"), 0.9), true);
+        set(cr, alpha(mix(s.c("rose"), line, 0.5), 0.55));
+        cairo_set_line_width(cr, 1.6);
+        cairo_stroke(cr);
+        // The collar's inner face, a shade deeper behind the neck.
+        std::vector<Pt> in{{ch.cx + side * (ch.neck_hw + 2), 170}, {ch.cx + side * (ch.neck_hw + 6), 206},
+                           {ch.cx + side * (ch.neck_hw + 24), 222}, {ch.cx + side * 92, 214},
+                           {ch.cx + side * 70, 186}, {ch.cx + side * (ch.neck_hw + 8), 160}};
+        smooth_path(cr, in, true);
+        set(cr, alpha(s.c("towel_shade"), 0.9));
+        cairo_fill(cr);
+        // A lace edge along the lapel: little scallops and dots.
+        std::vector<Pt> edge(p.begin(), p.begin() + 5);
+        cairo_save(cr);
+        smooth_path(cr, p, true);
+        cairo_clip(cr);
+        for (size_t i = 0; i + 1 < edge.size(); ++i)
+          for (int k = 0; k < 4; ++k) {
+            double u = (k + 0.5) / 4;
+            Pt a = edge[i], b = edge[i + 1];
+            Pt q{a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u};
+            ellipse(cr, q.x, q.y, 6, 6);
+            set(cr, alpha(s.c("rose"), 0.18));
+            cairo_fill(cr);
+            ellipse(cr, q.x + side * 6, q.y, 1.6, 1.6);
+            set(cr, alpha(s.c("rose"), 0.45));
+            cairo_fill(cr);
+          }
+        // A soft fold down from the shoulder.
+        cairo_move_to(cr, ch.cx + side * 150, 196);
+        cairo_curve_to(cr, ch.cx + side * 120, 140, ch.cx + side * 90, 80, ch.cx + side * 60, 10);
+        set(cr, alpha(s.c("towel_shade"), 0.9));
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+      }
+      // A satin bow where the lapels cross.
+      bow(cr, ch.cx, 22, 15, s.c("blush_pink"));
     });
   }));
 
@@ -1340,25 +1657,52 @@ void add_model_jobs(Jobs& jobs) {
                            {ch.cx + w * 0.85, ch.top + 30},        {ch.cx + w * 1.18, ch.eye + 0.55 * U},
                            {ch.cx + w * 1.12, ch.eye + 0.05 * U},  {ch.cx, ch.eye + 0.4 * U}};
       smooth_path(cr, wrap, true);
-      fill_vgrad(cr, ch.top + 60, s.c("white"), ch.eye, s.c("towel_shade"));
-      // Folds of the twist.
+      fill_vgrad(cr, ch.top + 60, s.c("white"), ch.eye, s.c("towel_shade"), true);
+      set(cr, alpha(s.c("rose"), 0.45));
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+      // Folds of the twist: long tapered shades sweeping up to the knot at
+      // the top right, each with a light ridge above it.
+      cairo_save(cr);
+      smooth_path(cr, wrap, true);
+      cairo_clip(cr);
       cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-      for (int i = 0; i < 4; ++i) {
-        cairo_move_to(cr, ch.cx - w * (0.9 - i * 0.15), ch.eye + (0.45 + i * 0.08) * U);
-        cairo_curve_to(cr, ch.cx - w * 0.2, ch.top + 10 - i * 12, ch.cx + w * 0.5, ch.top - i * 10,
-                       ch.cx + w * (0.95 - i * 0.05), ch.eye + (0.5 + i * 0.1) * U);
-        set(cr, alpha(s.c("rose"), 0.28));
-        cairo_set_line_width(cr, 3);
+      Pt knot{ch.cx + w * 0.45, ch.top + 34};
+      for (int i = 0; i < 3; ++i) {
+        double y0 = ch.eye + (0.5 + i * 0.16) * U, x0 = ch.cx - w * (1.05 - i * 0.12);
+        cairo_move_to(cr, x0, y0);
+        cairo_curve_to(cr, ch.cx - w * 0.5, y0 + 60 + i * 10, knot.x - w * 0.45, knot.y + 6 - i * 8, knot.x, knot.y - i * 6);
+        cairo_curve_to(cr, knot.x - w * 0.42, knot.y - 6 - i * 8, ch.cx - w * 0.5, y0 + 42 + i * 10, x0 + 6, y0 - 4);
+        cairo_close_path(cr);
+        set(cr, alpha(mix(s.c("towel_shade"), s.c("rose"), 0.25), 0.85));
+        cairo_fill(cr);
+        cairo_move_to(cr, x0 + 4, y0 + 5);
+        cairo_curve_to(cr, ch.cx - w * 0.5, y0 + 66 + i * 10, knot.x - w * 0.45, knot.y + 12 - i * 8, knot.x - 6, knot.y + 6 - i * 6);
+        set(cr, {1, 1, 1, 0.9});
+        cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
       }
-      // Terry texture.
-      Rng rng(21);
-      for (int i = 0; i < 260; ++i) {
-        double x = ch.cx + rng.uniform(-w * 1.1, w * 1.1), y = rng.uniform(ch.eye + 0.1 * U, ch.top + 55);
-        ellipse(cr, x, y, 2.2, 2.2);
-        set(cr, {1, 1, 1, 0.5});
-        cairo_fill(cr);
-      }
+      cairo_restore(cr);
+      // The twist's end tucked in at the top right.
+      ellipse(cr, knot.x, knot.y, 30, 22);
+      fill_rgrad(cr, knot.x - 8, knot.y + 8, 36, s.c("white"), s.c("towel_shade"), true);
+      set(cr, alpha(s.c("rose"), 0.45));
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+      cairo_arc(cr, knot.x, knot.y, 16, 2.2, 5.6);
+      set(cr, alpha(mix(s.c("towel_shade"), s.c("rose"), 0.3), 0.9));
+      cairo_set_line_width(cr, 3);
+      cairo_stroke(cr);
+      // The rolled hem along the forehead.
+      auto hl = face_window_edge(ch);
+      smooth_path(cr, hl, false);
+      set(cr, alpha(mix(s.c("towel_shade"), s.c("rose"), 0.2), 1));
+      cairo_set_line_width(cr, 12);
+      cairo_stroke(cr);
+      smooth_path(cr, hl, false);
+      set(cr, s.c("white"));
+      cairo_set_line_width(cr, 6);
+      cairo_stroke(cr);
       // Open the face.
       cairo_save(cr);
       face_outline(cr, ch);
@@ -1379,10 +1723,18 @@ void add_model_jobs(Jobs& jobs) {
 
   // Empty overlays.
   for (const char* name : {"eye_hidden.png", "eye_hidden_2.png", "shadow_hidden.png", "shadow_hidden_2.png",
-                           "blush_hidden.png", "blush_hidden_2.png", "lash_hidden.png", "lash_hidden_2.png",
+                           "blush_hidden.png", "blush_hidden_2.png",
                            "lips_hidden.png", "lips_hidden_2.png", "necklace_hidden.png", "necklace_hidden_2.png",
                            "earring_hidden.png", "earring_hidden_2.png", "hair_hidden.png"})
     jobs.push_back(picture(name, [](const Sources&) { return render_empty(); }));
+
+  // The lash layers are built with her own lashes, each on its own head.
+  jobs.push_back(picture("lash_hidden.png", [ch](const Sources&) {
+    return render_anchored(kLash.closeup, [&](cairo_t* cr) { natural_lashes(cr, ch.cx, ch.eye, ch.detail); });
+  }));
+  jobs.push_back(picture("lash_hidden_2.png", [sh](const Sources&) {
+    return render_anchored(kLash.standing, [&](cairo_t* cr) { natural_lashes(cr, sh.cx, sh.eye, sh.detail); });
+  }));
 
   // Hair: one table, two heads.
   for (size_t n = 1; n <= 10; ++n) {
@@ -1461,10 +1813,16 @@ void add_model_jobs(Jobs& jobs) {
       const Table& t = s.items.at("blush");
       return render_local(kThumb, kThumb, [&](cairo_t* cr) {
         thumb_card(cr, t.col(n - 1, "colour"));
-        compact(cr, 50, 51, 34, t.col(n - 1, "colour"), hex("#f4c8c0"), 0, uint32_t(n));
-        ellipse(cr, 50, 51, 22, 22);
-        fill_rgrad(cr, 50, 51, 24, alpha(lighter(t.col(n - 1, "colour"), 0.6), 0.9),
-                   alpha(t.col(n - 1, "colour"), 0));
+        // A compact whose pan shows the blush as it lies on one cheek, its
+        // pattern and all, on a skin-coloured powder.
+        compact(cr, 50, 51, 34, lighter(s.c("skin"), 0.2), hex("#f4c8c0"), 0, uint32_t(n));
+        cairo_save(cr);
+        ellipse(cr, 50, 51, 27, 27);
+        cairo_clip(cr);
+        cairo_translate(cr, 50, 51);
+        cairo_scale(cr, 0.95, 0.95);
+        for (int k = 0; k < 2; ++k) draw_blush(s, cr, {-kFace.cheek_dx, 0}, n - 1);
+        cairo_restore(cr);
       });
     }));
     jobs.push_back(picture(numbered("lip_color_", n, true), [n](const Sources& s) {

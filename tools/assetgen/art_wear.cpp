@@ -26,6 +26,13 @@ std::string numbered(const char* prefix, size_t n) {
   return buf;
 }
 
+// The line round an item of colour c: a shade of it, or for white and cream
+// a soft mauve, so that they still show on white gowns and pale cards.
+Col edge_of(Col c, double t = 0.25) {
+  if ((c.r + c.g + c.b) / 3 > 0.88) return mix(c, hex("#a07890"), 0.6);
+  return darker(c, t);
+}
+
 void outline(cairo_t* cr, Col c, double w) {
   set(cr, c);
   cairo_set_line_width(cr, w);
@@ -81,7 +88,7 @@ void draw_dress_itself(const Sources& s, cairo_t* cr, size_t r) {
   std::string skirt = t.str(r, "skirt"), neck = t.str(r, "neck"), trim = t.str(r, "trim");
   double hem = t.num(r, "hem"), flare = t.num(r, "flare");
   double cx = B.cx, wy = B.waist_y, whw = B.waist_hw + 3;
-  Col edge = darker(sh, 0.2);
+  Col edge = (c.r + c.g + c.b) / 3 > 0.88 ? edge_of(c) : darker(sh, 0.2);
 
   // Skirt first, the bodice over its waist.
   std::vector<Pt> sk;
@@ -102,8 +109,10 @@ void draw_dress_itself(const Sources& s, cairo_t* cr, size_t r) {
           {cx + flare * 0.75, B.knee_y + 40}, {cx + B.hip_hw + 16, B.hip_y - 10}, {cx + whw, wy}};
   } else {  // ball, aline, tiered
     double belly = skirt == "ball" ? 0.78 : 0.55;
-    sk = {{cx - whw, wy}, {cx - flare * belly, (wy + hem) * 0.5 + 40}, {cx - flare, hem + 6}, {cx - flare * 0.5, hem - 4},
-          {cx + flare * 0.5, hem - 4}, {cx + flare, hem + 6}, {cx + flare * belly, (wy + hem) * 0.5 + 40}, {cx + whw, wy}};
+    // Over the hips first, so no skin shows between the waist and the flare.
+    sk = {{cx - whw, wy}, {cx - B.hip_hw - 5, B.hip_y}, {cx - flare * belly, (wy + hem) * 0.5 + 40}, {cx - flare, hem + 6},
+          {cx - flare * 0.5, hem - 4}, {cx + flare * 0.5, hem - 4}, {cx + flare, hem + 6},
+          {cx + flare * belly, (wy + hem) * 0.5 + 40}, {cx + B.hip_hw + 5, B.hip_y}, {cx + whw, wy}};
   }
   smooth_path(cr, sk, true);
   fill_vgrad(cr, wy, lighter(c, 0.3), hem, mix(c, sh, 0.6), true);
@@ -184,9 +193,28 @@ void draw_dress_itself(const Sources& s, cairo_t* cr, size_t r) {
   cairo_stroke(cr);
   if (neck == "offshoulder") {
     for (int side : {-1, 1}) {
-      ellipse(cr, cx + side * (B.shoulder_hw - 12), B.shoulder_y - 26, 22, 14);
-      fill_vgrad(cr, B.shoulder_y - 12, lighter(c, 0.5), B.shoulder_y - 40, c, true);
+      // A gathered puff: round at the top, drawn in to a band round the arm,
+      // with its pleats running into the band.
+      double px = cx + side * (B.shoulder_hw - 10), py = B.shoulder_y - 24;
+      std::vector<Pt> puff{{px - side * 20, py + 6},  {px - side * 8, py + 16}, {px + side * 10, py + 15},
+                           {px + side * 22, py + 2},  {px + side * 18, py - 12}, {px + side * 4, py - 15},
+                           {px - side * 12, py - 12}};
+      smooth_path(cr, puff, true);
+      fill_vgrad(cr, py + 16, lighter(c, 0.6), py - 14, mix(c, sh, 0.5), true);
       outline(cr, edge, 1.4);
+      for (int k = -2; k <= 2; ++k) {
+        cairo_move_to(cr, px + side * k * 6, py + 13 - std::abs(k) * 2);
+        cairo_curve_to(cr, px + side * k * 5, py + 2, px + side * k * 3, py - 6, px + side * k * 2.5, py - 12);
+      }
+      set(cr, alpha(sh, 0.8));
+      cairo_set_line_width(cr, 1.2);
+      cairo_stroke(cr);
+      cairo_move_to(cr, px - side * 10, py - 13);
+      cairo_line_to(cr, px + side * 18, py - 11);
+      set(cr, tc);
+      cairo_set_line_width(cr, 3);
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      cairo_stroke(cr);
     }
     cairo_move_to(cr, cx - B.shoulder_hw + 20, B.shoulder_y - 30);
     cairo_curve_to(cr, cx - 30, top - 4, cx + 30, top - 4, cx + B.shoulder_hw - 20, B.shoulder_y - 30);
@@ -254,7 +282,7 @@ void draw_gloves(const Sources& s, cairo_t* cr, size_t r) {
   Col c = t.col(r, "colour"), tc = t.col(r, "trim");
   double reach = t.num(r, "reach");
   std::string style = t.str(r, "style");
-  Col edge = darker(mix(c, tc, 0.3), 0.22);
+  Col edge = edge_of(mix(c, tc, 0.3), 0.22);
   for (int side : {-1, 1}) {
     Pt hand = side < 0 ? B.hand_l : B.hand_r, elbow = side < 0 ? B.elbow_l : B.elbow_r;
     Pt sho = side < 0 ? B.shoulder_l : B.shoulder_r;
@@ -367,7 +395,7 @@ void draw_muffler(const Sources& s, cairo_t* cr, size_t r) {
   const Table& t = s.items.at("muffler");
   Col c = t.col(r, "colour"), tc = t.col(r, "trim");
   std::string style = t.str(r, "style");
-  Col edge = darker(c, 0.25);
+  Col edge = edge_of(c, 0.25);
   double cx = B.cx, top = kNeckTop;
   if (style == "veil" || style == "cape") {
     // Falls from the neck over the shoulders and down the back, sheer for a
@@ -485,7 +513,7 @@ void draw_bag(const Sources& s, cairo_t* cr, size_t r) {
   const Table& t = s.items.at("bag");
   Col c = t.col(r, "colour"), tc = t.col(r, "trim");
   std::string style = t.str(r, "style");
-  Col edge = darker(c, 0.3);
+  Col edge = edge_of(c, 0.3);
   Pt grip{B.hand_l.x, B.hand_l.y - 20};  // where the fingers hold the handle
   Pt bag{grip.x - 4, grip.y - 62};
   // Handle, from the bag's top up over the fingers.
@@ -787,7 +815,7 @@ void glove_flat(const Sources& s, cairo_t* cr, size_t r) {
   Col c = t.col(r, "colour"), tc = t.col(r, "trim");
   double reach = t.num(r, "reach");
   std::string style = t.str(r, "style");
-  Col edge = darker(mix(c, tc, 0.3), 0.3);
+  Col edge = edge_of(mix(c, tc, 0.3), 0.3);
   double cuff = -30 - 60 * std::min(reach, 1.5);  // the glove's top, below the palm
   cairo_push_group(cr);
   // Fingers, then the palm and the sleeve of the glove.

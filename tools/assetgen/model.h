@@ -54,6 +54,8 @@ struct Head {
   double brow;       // the brows' middle
   double neck_flare; // where the neck starts to widen into the shoulders
   Pt flare_end;      // where its side meets the shoulder (x from the centre line)
+  double jaw = 1;    // how full the jaw stays below the ears (1 the doll's round face)
+  bool closeup = false;  // the make-up board's head, in a robe; else the standing doll's
 };
 
 // The layers' points on each board and the drawings' offsets from them.
@@ -122,6 +124,11 @@ void draw_standing_figure(const Sources& s, cairo_t* cr, Col skin);
 // Both arms of the standing figure as one path, hands included, grown by
 // `grow` units all round: clothes and hair that lie behind the arms cut it out.
 void arms_outline(cairo_t* cr, double grow = 0);
+// The torso from the shoulders to the hips, grown likewise.
+void torso_outline(cairo_t* cr, double grow = 0);
+// A head's neck, widening into the shoulders and continuing straight down
+// below them, grown by `grow`: what hair and veils behind her leave open.
+void neck_outline(cairo_t* cr, const Head& h, double grow = 0);
 // The legs, feet included (side -1 left, +1 right, 0 both), grown likewise:
 // shoes are the feet's outline cut below their top edge.
 void legs_outline(cairo_t* cr, int side, double grow = 0);
