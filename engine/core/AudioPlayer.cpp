@@ -41,7 +41,9 @@ std::string nameOf(const char* file) { return file ? file : ""; }
 assets::File findSound(const std::string& file) {
     if (file.empty()) {
         reportFileProblemOnce(file, "refused: a sound needs a file name");
-        return {assets::File::State::Refused};
+        assets::File refused;
+        refused.state = assets::File::State::Refused;
+        return refused;
     }
     assets::File found = assets::find(file, assets::Kind::Sound);
     if (found.state == assets::File::State::Refused) reportFileProblemOnce(file, found.problem);

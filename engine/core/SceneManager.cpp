@@ -88,7 +88,7 @@ void SceneManager::destroyInstance() {
 }
 
 SceneManager::SceneManager()
-    : drawList_(std::make_unique<DrawList>()), recentFrames_(std::make_unique<FrameProfile>(120)) {}
+    : recentFrames_(std::make_unique<FrameProfile>(120)), drawList_(std::make_unique<DrawList>()) {}
 SceneManager::~SceneManager() = default;
 
 void SceneManager::setView(View* view) {

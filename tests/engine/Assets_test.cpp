@@ -73,7 +73,9 @@ TEST_F(AssetsTest, WhatIsNotARegularFileWithinTheLimitIsNamedForWhatItIs) {
         // A read says the same, and a FIFO with no writer does not block it.
         EXPECT_EQ(assets::read(at(c.name), c.kind, bytes, problem), c.state == State::Present) << c.name;
         EXPECT_EQ(problem, c.problem) << c.name;
-        if (c.state != State::Present) EXPECT_TRUE(bytes.empty()) << c.name;
+        if (c.state != State::Present) {
+            EXPECT_TRUE(bytes.empty()) << c.name;
+        }
     }
     unsigned char head[8];
     EXPECT_EQ(assets::readHead(at("pipe.mp3"), head, sizeof head), 0u);
