@@ -13,6 +13,7 @@
 #include "core/Texture.h"
 #include "platform/Files.h"
 #include "sdl/ScaleCache.h"
+#include "sdl/SdlRendererBlit.h"
 
 namespace eng {
 
@@ -96,26 +97,42 @@ bool areAxisAlignedQuads(const Vertex* v, int vertexCount, const int* indices, i
     return true;
 }
 
+// SDL_Vertex is position, colour, texture coordinate: the same layout.
+static_assert(sizeof(Vertex) == 2 * sizeof(float) + 4 + 2 * sizeof(float), "vertex layout");
+const SDL_Vertex* sdlVertices(const Vertex* v) { return reinterpret_cast<const SDL_Vertex*>(v); }
+
+bool isSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+// Whether SDL's software triangles draw every triangle of this draw right.
+bool allFit(SDL_Renderer* renderer, int texelSide, float width, float height, const Vertex* vertices,
+            int vertexCount, const int* indices, int indexCount) {
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    const SoftwareTriangles triangles{double(scaleX) * scaleY, texelSide, width, height};
+    auto corner = [&](int n) -> const Vertex& { return vertices[indices ? indices[n] : n]; };
+    const int count = indices ? indexCount : vertexCount;
+    for (int n = 0; n + 2 < count; n += 3)
+        if (!triangles.fits(corner(n), corner(n + 1), corner(n + 2))) return false;
+    return true;
+}
+
 // Draws through SDL, cutting what SDL's software triangles would get wrong.
 void renderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, int texelSide, float width, float height,
                     const Vertex* vertices, int vertexCount, const int* indices, int indexCount) {
-    static_assert(sizeof(Vertex) == 2 * sizeof(float) + 4 + 2 * sizeof(float), "vertex layout");
-    // SDL_Vertex is position, colour, texture coordinate: the same layout.
     auto draw = [&](const Vertex* v, int count, const int* i, int iCount) {
-        SDL_RenderGeometry(renderer, texture, reinterpret_cast<const SDL_Vertex*>(v), count, i, iCount);
+        SDL_RenderGeometry(renderer, texture, sdlVertices(v), count, i, iCount);
     };
-    SDL_RendererInfo info{};
-    if (!texture || SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE) ||
-        areAxisAlignedQuads(vertices, vertexCount, indices, indexCount))
+    if (!texture || !isSoftware(renderer) || areAxisAlignedQuads(vertices, vertexCount, indices, indexCount) ||
+        allFit(renderer, texelSide, width, height, vertices, vertexCount, indices, indexCount))
         return draw(vertices, vertexCount, indices, indexCount);
     float scaleX = 1, scaleY = 1;
     SDL_RenderGetScale(renderer, &scaleX, &scaleY);
     const SoftwareTriangles triangles{double(scaleX) * scaleY, texelSide, width, height};
     auto corner = [&](int n) -> const Vertex& { return vertices[indices ? indices[n] : n]; };
     const int count = indices ? indexCount : vertexCount;
-    bool allFit = true;
-    for (int n = 0; n + 2 < count && allFit; n += 3) allFit = triangles.fits(corner(n), corner(n + 1), corner(n + 2));
-    if (allFit) return draw(vertices, vertexCount, indices, indexCount);
     std::vector<Vertex> pieces;
     for (int n = 0; n + 2 < count; n += 3)
         triangles.cut(corner(n), corner(n + 1), corner(n + 2), SoftwareTriangles::kMaxCuts, pieces);
@@ -191,7 +208,11 @@ void SdlRenderer::setClip(const Rect* r) {
 
 SdlTexture* SdlRenderer::textureFor(const Texture* texture) {
     if (auto* cached = static_cast<SdlTexture*>(texture->rendererTexture.get())) return cached;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+    // The offscreen surface's textures are streaming, so that their pixels
+    // can be read where it draws triangles itself; a software renderer keeps
+    // one surface either way (a GPU's would keep a second copy).
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                       surface_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                        texture->pixelsWide(), texture->pixelsHigh());
     if (!t) return nullptr;
     // Smooth scaling: pictures are stretched to the screen.
@@ -369,6 +390,101 @@ bool SdlRenderer::fillOffscreen(const Vertex* v, int vertexCount, BlendMode blen
     return true;
 }
 
+namespace {
+// Whether SDL_SW_RenderGeometryRaw takes two triangles in a row for an
+// upright rectangle of one colour, which it copies (its test, as it makes it).
+bool sdlTakesForRectangle(const Vertex* v, const int prev[3], const int k[3]) {
+    int shared = 0;
+    for (int j = 0; j < 3; ++j) shared += prev[j] == k[0] || prev[j] == k[1] || prev[j] == k[2];
+    if (shared != 2) return false;
+    const Vertex &p0 = v[k[0]], &p1 = v[k[1]], &p2 = v[k[2]];
+    int a, b;  // top left, bottom right
+    if (p0.x <= p1.x && p0.y <= p1.y) a = (p0.x <= p2.x && p0.y <= p2.y) ? k[0] : k[2];
+    else a = (p1.x <= p2.x && p1.y <= p2.y) ? k[1] : k[2];
+    if (p0.x >= p1.x && p0.y >= p1.y) b = (p0.x >= p2.x && p0.y >= p2.y) ? k[0] : k[2];
+    else b = (p1.x >= p2.x && p1.y >= p2.y) ? k[1] : k[2];
+    const int c = (k[0] != a && k[0] != b) ? k[0] : (k[1] != a && k[1] != b) ? k[1] : k[2];
+    const int c2 = (prev[0] != a && prev[0] != b) ? prev[0] : (prev[1] != a && prev[1] != b) ? prev[1] : prev[2];
+    auto rectangle = [&](int third) {
+        return (v[a].x == v[third].x && v[b].y == v[third].y) || (v[a].y == v[third].y && v[b].x == v[third].x);
+    };
+    if (!rectangle(c) || !rectangle(c2)) return false;
+    for (int q : {b, c, c2})
+        if (std::memcmp(&v[q].r, &v[a].r, 4) != 0) return false;
+    return true;
+}
+}  // namespace
+
+// The software triangles of a draw on the offscreen surface, in SDL's
+// order: what SDL would copy as a rectangle, and triangles ours cannot
+// draw as SDL does, go to SDL one by one; the rest are drawn here.
+bool SdlRenderer::blitOffscreen(SDL_Texture* sdlTexture, const Texture* texture, const Vertex* v, int vertexCount,
+                                const int* indices, int indexCount, BlendMode blend) {
+    if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32 || !indices || indexCount % 3 != 0 ||
+        SDL_GetRenderTarget(renderer_) || areAxisAlignedQuads(v, vertexCount, indices, indexCount))
+        return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    if (sx != 1 || sy != 1 || viewport.x != 0 || viewport.y != 0) return false;
+    // SDL refuses the whole draw for these: it does so itself.
+    for (int i = 0; i < vertexCount; ++i)
+        if (!(v[i].u >= 0 && v[i].u <= 1 && v[i].v >= 0 && v[i].v <= 1)) return false;
+    for (int i = 0; i < indexCount; ++i)
+        if (indices[i] < 0 || indices[i] >= vertexCount) return false;
+    if (!allFit(renderer_, std::max(texture->pixelsWide(), texture->pixelsHigh()), float(outputWidth()),
+                float(outputHeight()), v, vertexCount, indices, indexCount))
+        return false;
+    int format = 0, tw = 0, th = 0;
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_QueryTexture(sdlTexture, reinterpret_cast<Uint32*>(&format), nullptr, &tw, &th) != 0 ||
+        Uint32(format) != SDL_PIXELFORMAT_RGBA32 || SDL_LockTexture(sdlTexture, nullptr, &texels, &pitch) != 0)
+        return false;
+    const RgbaPixels src{static_cast<uint8_t*>(texels), tw, th, pitch};
+    const RgbaPixels dst{static_cast<uint8_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch};
+    SDL_Rect bounds{0, 0, surface_->w, surface_->h};
+    if (clipped_) SDL_RenderGetClipRect(renderer_, &bounds);
+    const int clip[4] = {bounds.x, bounds.y, bounds.w, bounds.h};
+
+    // To SDL, with the vertices these indices name (shared ones once).
+    auto toSdl = [&](const int* k, int count) {
+        Vertex local[6];
+        int map[6], used = 0;
+        for (int n = 0; n < count; ++n) {
+            int j = 0;
+            while (j < n && k[j] != k[n]) ++j;
+            if (j == n) local[used++] = v[k[n]];
+            map[n] = j == n ? used - 1 : map[j];
+        }
+        SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices(local), used, map, count);
+    };
+    auto triangle = [&](const int* k) {
+        SDL_RenderFlush(renderer_);  // what SDL has queued comes first
+        if (!blitTriangle(src, dst, clip, v[k[0]], v[k[1]], v[k[2]], blend)) toSdl(k, 3);
+    };
+    int prev[3] = {-1, -1, -1};
+    for (int i = 0; i < indexCount; i += 3) {
+        const int* k = indices + i;
+        if (prev[0] < 0) {
+            std::copy_n(k, 3, prev);
+            continue;
+        }
+        if (sdlTakesForRectangle(v, prev, k)) {
+            const int both[6] = {prev[0], prev[1], prev[2], k[0], k[1], k[2]};
+            toSdl(both, 6);
+            prev[0] = -1;
+        } else {
+            triangle(prev);
+            std::copy_n(k, 3, prev);
+        }
+    }
+    if (prev[0] >= 0) triangle(prev);
+    SDL_UnlockTexture(sdlTexture);
+    return true;
+}
+
 void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                                 int indexCount, BlendMode blend) {
     if (!texture && fillOffscreen(vertices, vertexCount, blend)) {
@@ -381,6 +497,10 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
         if (!sdlTexture) return;
         sdlTexture = stretched(texture, sdlTexture, vertices, vertexCount, indices, indexCount);
         SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
+        if (blitOffscreen(sdlTexture, texture, vertices, vertexCount, indices, indexCount, blend)) {
+            ++drawCalls_;
+            return;
+        }
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend));
     }

@@ -67,6 +67,10 @@ private:
     // Blends an untextured rectangle of one colour into the offscreen
     // surface as SDL would; false where SDL must draw it.
     bool fillOffscreen(const Vertex* vertices, int vertexCount, BlendMode blend);
+    // Draws a textured draw's turned triangles into the offscreen surface
+    // as SDL would (see SdlRendererBlit.h); false where SDL must draw it all.
+    bool blitOffscreen(SDL_Texture* sdlTexture, const Texture* texture, const Vertex* vertices, int vertexCount,
+                       const int* indices, int indexCount, BlendMode blend);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;

@@ -1,0 +1,241 @@
+#include "SdlRendererBlit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace eng {
+
+namespace {
+
+struct Point {
+    int64_t x, y;
+};
+
+bool fitsInt(int64_t v) { return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max(); }
+
+int64_t floorDiv(int64_t a, int64_t b) {  // b > 0
+    const int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+
+// AB x AC, as SDL's cross_product.
+int64_t cross(const Point& a, const Point& b, int64_t cx, int64_t cy) {
+    return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x);
+}
+
+// SDL's top-left rule for the edge from a to b.
+bool isTopLeft(const Point& a, const Point& b, bool clockwise) {
+    if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+// (int)f as SDL converts vertex positions and texel coordinates, for
+// values far enough inside int's range that doubling them stays there.
+bool truncated(float f, int64_t* out) {
+    if (!(std::fabs(f) < float(1 << 28))) return false;
+    *out = int64_t(int(f));
+    return true;
+}
+
+// x & y intersection as SDL_IntersectRect gives it; false when empty.
+bool intersect(int r[4], const int o[4]) {
+    if (r[2] <= 0 || r[3] <= 0 || o[2] <= 0 || o[3] <= 0) return false;
+    const int x0 = std::max(r[0], o[0]), x1 = std::min(r[0] + r[2], o[0] + o[2]);
+    const int y0 = std::max(r[1], o[1]), y1 = std::min(r[1] + r[3], o[1] + o[3]);
+    r[0] = x0;
+    r[1] = y0;
+    r[2] = x1 - x0;
+    r[3] = y1 - y0;
+    return r[2] > 0 && r[3] > 0;
+}
+
+// One pixel as SDL_BlitTriangle_Slow mixes it for an RGBA32 source and
+// target; kBlend 0 none, 1 blend, 2 add.
+template <int kBlend, bool kColour, bool kAlpha>
+inline void mixPixel(const uint8_t* s, uint8_t* d, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
+    uint32_t r = s[0], g = s[1], b = s[2], a = s[3];
+    if (kColour) {
+        r = r * mr / 255;
+        g = g * mg / 255;
+        b = b * mb / 255;
+    }
+    if (kAlpha) a = a * ma / 255;
+    if (kBlend != 0 && a < 255) {
+        r = r * a / 255;
+        g = g * a / 255;
+        b = b * a / 255;
+    }
+    if (kBlend == 0) {
+        d[0] = uint8_t(r);
+        d[1] = uint8_t(g);
+        d[2] = uint8_t(b);
+        d[3] = uint8_t(a);
+    } else if (kBlend == 1) {
+        const uint32_t keep = 255 - a;
+        d[0] = uint8_t(r + keep * d[0] / 255);
+        d[1] = uint8_t(g + keep * d[1] / 255);
+        d[2] = uint8_t(b + keep * d[2] / 255);
+        d[3] = uint8_t(a + keep * d[3] / 255);
+    } else {
+        d[0] = uint8_t(std::min(255u, r + d[0]));
+        d[1] = uint8_t(std::min(255u, g + d[1]));
+        d[2] = uint8_t(std::min(255u, b + d[2]));
+    }
+}
+
+// A texel coordinate along a row: n / area as quotient and remainder,
+// stepped by whole parts so that no pixel divides.
+struct Stepper {
+    int64_t q, r, dq, dr, area;
+    Stepper(int64_t n, int64_t step, int64_t area_) : area(area_) {
+        q = n / area;  // n >= 0 inside the triangle
+        r = n % area;
+        dq = floorDiv(step, area);
+        dr = step - dq * area;
+    }
+    void next() {
+        q += dq;
+        r += dr;
+        if (r >= area) {
+            r -= area;
+            ++q;
+        }
+    }
+};
+
+// What one triangle needs, set up as SDL_SW_BlitTriangle sets it up.
+struct Setup {
+    int rect[4];                  // pixels to test: x, y, w, h
+    int64_t row[3], dx[3], dy[3];  // edge values at the rect's first pixel, and their steps
+    int64_t bias[3];
+    int64_t area;
+    int64_t s2s0x, s2s1x, s2s0y, s2s1y, s2AreaX, s2AreaY;
+};
+
+template <int kBlend, bool kColour, bool kAlpha, bool kCopy>
+void fill(const Setup& t, const RgbaPixels& src, const RgbaPixels& dst, const uint8_t m[4]) {
+    const int64_t stepX = t.dx[0] * t.s2s0x + t.dx[1] * t.s2s1x;
+    const int64_t stepY = t.dx[0] * t.s2s0y + t.dx[1] * t.s2s1y;
+    for (int y = 0; y < t.rect[3]; ++y) {
+        int64_t w[3];
+        int64_t lo = 0, hi = t.rect[2] - 1;
+        for (int e = 0; e < 3; ++e) {
+            w[e] = t.row[e] + int64_t(y) * t.dy[e];
+            // Inside where w + dx * x + bias >= 0.
+            if (t.dx[e] > 0) lo = std::max(lo, ceilDiv(-t.bias[e] - w[e], t.dx[e]));
+            else if (t.dx[e] < 0) hi = std::min(hi, floorDiv(w[e] + t.bias[e], -t.dx[e]));
+            else if (w[e] + t.bias[e] < 0) hi = -1;
+        }
+        if (lo > hi) continue;
+        const int64_t w0 = w[0] + lo * t.dx[0], w1 = w[1] + lo * t.dx[1];
+        Stepper sx(w0 * t.s2s0x + w1 * t.s2s1x + t.s2AreaX, stepX, t.area);
+        Stepper sy(w0 * t.s2s0y + w1 * t.s2s1y + t.s2AreaY, stepY, t.area);
+        uint8_t* d = dst.pixels + size_t(t.rect[1] + y) * size_t(dst.pitch) + size_t(t.rect[0] + lo) * 4;
+        for (int64_t x = lo; x <= hi; ++x, d += 4) {
+            const uint8_t* s = src.pixels + size_t(sy.q) * size_t(src.pitch) + size_t(sx.q) * 4;
+            if (kCopy) std::memcpy(d, s, 4);
+            else mixPixel<kBlend, kColour, kAlpha>(s, d, m[0], m[1], m[2], m[3]);
+            sx.next();
+            sy.next();
+        }
+    }
+}
+
+template <int kBlend>
+void fillModulated(const Setup& t, const RgbaPixels& src, const RgbaPixels& dst, const uint8_t m[4], bool colour,
+                   bool alpha) {
+    if (colour && alpha) fill<kBlend, true, true, false>(t, src, dst, m);
+    else if (colour) fill<kBlend, true, false, false>(t, src, dst, m);
+    else if (alpha) fill<kBlend, false, true, false>(t, src, dst, m);
+    else fill<kBlend, false, false, false>(t, src, dst, m);
+}
+
+}  // namespace
+
+bool blitTriangle(const RgbaPixels& src, const RgbaPixels& dst, const int clip[4], const Vertex& v0, const Vertex& v1,
+                  const Vertex& v2, BlendMode blend) {
+    const Vertex* v[3] = {&v0, &v1, &v2};
+    // SDL_RenderGeometry's conversion: positions truncated then doubled
+    // (half pixels), texel coordinates truncated.
+    Point d[3], s[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!truncated(v[i]->x, &d[i].x) || !truncated(v[i]->y, &d[i].y) ||
+            !truncated(v[i]->u * float(src.width), &s[i].x) || !truncated(v[i]->v * float(src.height), &s[i].y))
+            return false;
+        d[i].x *= 2;
+        d[i].y *= 2;
+    }
+    for (int i = 1; i < 3; ++i)
+        if (std::memcmp(&v[i]->r, &v0.r, 4) != 0) return false;  // colours interpolated: SDL's
+
+    int64_t area = cross(d[0], d[1], d[2].x, d[2].y);
+    if (!fitsInt(area)) return false;
+    if (area == 0) return true;
+
+    Setup t;
+    {
+        const int64_t x0 = std::min({d[0].x, d[1].x, d[2].x}), x1 = std::max({d[0].x, d[1].x, d[2].x});
+        const int64_t y0 = std::min({d[0].y, d[1].y, d[2].y}), y1 = std::max({d[0].y, d[1].y, d[2].y});
+        t.rect[0] = int(x0 >> 1);
+        t.rect[1] = int(y0 >> 1);
+        t.rect[2] = int((x1 - x0) >> 1);
+        t.rect[3] = int((y1 - y0) >> 1);
+    }
+    // The texel coordinates reach their maximum included: one less there.
+    {
+        const int64_t x0 = std::min({s[0].x, s[1].x, s[2].x}), x1 = std::max({s[0].x, s[1].x, s[2].x});
+        const int64_t y0 = std::min({s[0].y, s[1].y, s[2].y}), y1 = std::max({s[0].y, s[1].y, s[2].y});
+        for (Point& p : s) {
+            if (x1 > x0 && p.x == x1) --p.x;
+            if (y1 > y0 && p.y == y1) --p.y;
+        }
+        // A texel past the last one (SDL reads beyond the row there).
+        for (const Point& p : s)
+            if (p.x >= src.width || p.y >= src.height) return false;
+    }
+    const int whole[4] = {0, 0, dst.width, dst.height};
+    if (!intersect(t.rect, whole) || !intersect(t.rect, clip)) return true;
+
+    const bool clockwise = area > 0;
+    t.area = clockwise ? area : -area;
+    // Edge i runs between the two corners other than i.
+    const Point* e[3][2] = {{&d[1], &d[2]}, {&d[2], &d[0]}, {&d[0], &d[1]}};
+    const int64_t px = int64_t(t.rect[0]) * 2 + 1, py = int64_t(t.rect[1]) * 2 + 1;
+    const int64_t sign = clockwise ? 1 : -1;
+    for (int i = 0; i < 3; ++i) {
+        const Point &a = *e[i][0], &b = *e[i][1];
+        t.dx[i] = sign * (a.y - b.y) * 2;
+        t.dy[i] = sign * (b.x - a.x) * 2;
+        t.row[i] = sign * cross(a, b, px, py);
+        t.bias[i] = isTopLeft(a, b, clockwise) ? 0 : -1;
+        // SDL keeps these in 32 bits: where they would not fit, it wraps.
+        const int64_t lastX = t.dx[i] * (t.rect[2] - 1), lastY = t.dy[i] * (t.rect[3] - 1);
+        for (int64_t corner : {t.row[i], t.row[i] + lastX, t.row[i] + lastY, t.row[i] + lastX + lastY})
+            if (!fitsInt(corner) || !fitsInt(corner + t.bias[i])) return false;
+        if (!fitsInt(t.dx[i]) || !fitsInt(t.dy[i])) return false;
+    }
+    t.s2s0x = s[0].x - s[2].x;
+    t.s2s1x = s[1].x - s[2].x;
+    t.s2s0y = s[0].y - s[2].y;
+    t.s2s1y = s[1].y - s[2].y;
+    t.s2AreaX = s[2].x * t.area;
+    t.s2AreaY = s[2].y * t.area;
+    if (!fitsInt(t.s2AreaX) || !fitsInt(t.s2AreaY)) return false;
+
+    const uint8_t m[4] = {v0.r, v0.g, v0.b, v0.a};
+    const bool colour = m[0] != 255 || m[1] != 255 || m[2] != 255, alpha = m[3] != 255;
+    switch (blend) {
+        case BlendMode::Opaque:
+            if (!colour && !alpha) fill<0, false, false, true>(t, src, dst, m);
+            else fillModulated<0>(t, src, dst, m, colour, alpha);
+            break;
+        case BlendMode::Alpha: fillModulated<1>(t, src, dst, m, colour, alpha); break;
+        case BlendMode::Additive: fillModulated<2>(t, src, dst, m, colour, alpha); break;
+    }
+    return true;
+}
+
+}  // namespace eng
