@@ -249,6 +249,7 @@ void SceneManager::step(float dt) {
     updating_ = false;
     updates_.erase(std::remove(updates_.begin(), updates_.end(), nullptr), updates_.end());
     flush();
+    TextureCache::instance().releaseUnused();
     frameSteps_.push_back(dt);
     if (frameSteps_.size() > 60) frameSteps_.erase(frameSteps_.begin());
     if (drawing) draw();

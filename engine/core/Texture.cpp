@@ -82,6 +82,12 @@ void Texture::setPixels(std::vector<uint8_t> rgba, const PixelFacts& facts) {
     state_.store(State::Ready, std::memory_order_release);
 }
 
+void Texture::unload() {
+    rendererTexture.reset();
+    releasePixels();
+    state_.store(State::Pending, std::memory_order_release);
+}
+
 void Texture::setFailed() {
     pixels_.clear();
     opaque_ = false;

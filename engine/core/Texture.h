@@ -93,6 +93,9 @@ public:
     void setPixels(std::vector<uint8_t> rgba);  // becomes Ready
     void setPixels(std::vector<uint8_t> rgba, const PixelFacts& facts);
     void setFailed();                           // becomes Failed, keeping its size
+    // Gives back its pixels and the renderer's copy, keeping its size and
+    // what is known of its pixels; Pending again until decoded anew.
+    void unload();
     void setArriving(bool arriving) { arriving_ = arriving; }
 
 private:

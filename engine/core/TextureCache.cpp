@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Assets.h"
 #include "Log.h"
@@ -151,6 +152,11 @@ struct CacheState {
     bool stopping = false;
     std::unique_ptr<MainThreadDecode> current;  // no workers: the picture under way
     std::unordered_multimap<std::string, Job> parked;  // by path: waiting for their files
+    // Pictures no node holds, given back (see releaseUnused), decoded again when named.
+    std::unordered_set<Texture*> unloaded;
+    std::unordered_map<const Texture*, long> lastHeld;  // round a node last held it
+    long round = 0;
+    size_t unusedBudget = TextureCache::kDefaultUnusedBudget;
 
     CacheState() {
         assets::addArrivalListener([](const std::string& path) { TextureCache::instance().fileArrived(path); });
@@ -233,7 +239,11 @@ void TextureCache::setWorkerCount(int workers) {
 
 Texture* TextureCache::addImage(const std::string& fileName) {
     CacheState& s = state();
-    if (auto it = s.textures.find(fileName); it != s.textures.end()) return it->second;
+    if (auto it = s.textures.find(fileName); it != s.textures.end()) {
+        Texture* t = it->second;
+        if (s.unloaded.erase(t)) reload(t);
+        return t;
+    }
 
     auto fail = [&](const std::string& problem) {
         reportFileProblemOnce(fileName, problem);
@@ -274,6 +284,44 @@ Texture* TextureCache::addArriving(const std::string& fileName, const assets::Fi
     t->setArriving(true);
     s.parked.emplace(file.path, Job{t, file.path, 0, {}});
     return t;
+}
+
+// A picture given back is decoded again from its file, as when first named.
+void TextureCache::reload(Texture* t) {
+    const assets::File file = assets::find(t->fileName(), assets::Kind::Picture);
+    if (!file.present()) {
+        reportFileProblemOnce(t->fileName(), file.problem);
+        t->setFailed();
+        return;
+    }
+    t->retain();  // held by the queue until decoded
+    state().queue(Job{t, file.path, 0, {}});
+}
+
+void TextureCache::setUnusedBudget(size_t bytes) { state().unusedBudget = bytes; }
+
+void TextureCache::releaseUnused() {
+    CacheState& s = state();
+    const long round = ++s.round;
+    size_t unused = 0;
+    std::vector<std::pair<long, Texture*>> candidates;
+    for (const auto& [name, t] : s.textures) {
+        if (!t->rendererTexture || !t->isReady()) continue;
+        if (t->referenceCount() > 1) {
+            s.lastHeld[t] = round;
+            continue;
+        }
+        unused += size_t(t->pixelsWide()) * size_t(t->pixelsHigh()) * 4;
+        candidates.emplace_back(s.lastHeld[t], t);
+    }
+    if (unused <= s.unusedBudget) return;
+    std::sort(candidates.begin(), candidates.end());
+    for (const auto& [held, t] : candidates) {
+        if (unused <= s.unusedBudget) break;
+        unused -= size_t(t->pixelsWide()) * size_t(t->pixelsHigh()) * 4;
+        t->unload();
+        s.unloaded.insert(t);
+    }
 }
 
 void TextureCache::fileArrived(const std::string& path) {
@@ -403,6 +451,8 @@ void TextureCache::clear() {
     s.parked.clear();
     for (auto& [name, texture] : s.textures) texture->release();
     s.textures.clear();
+    s.unloaded.clear();
+    s.lastHeld.clear();
 }
 
 }  // namespace eng

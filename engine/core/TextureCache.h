@@ -26,6 +26,7 @@
 // large picture is spread over several frames instead of holding up one.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,14 @@ public:
     // Frees every texture (at shutdown, before the renderer goes).
     void clear();
 
+    // Pictures that no node holds keep their pixels in the renderer up to
+    // a budget (bytes of pixels, 4 a pixel); past it, those held longest
+    // ago are given back, keeping their size, and decoded again when next
+    // named. Called once a frame, after the frame's nodes are freed.
+    static constexpr size_t kDefaultUnusedBudget = size_t(8) << 20;
+    static void setUnusedBudget(size_t bytes);
+    void releaseUnused();
+
     // What the named pictures hold: decoded pixels not yet handed to a
     // renderer, and pixels a renderer holds (4 bytes a pixel, both).
     struct Memory {
@@ -74,6 +83,7 @@ public:
 
 private:
     Texture* addArriving(const std::string& fileName, const assets::File& file);
+    void reload(Texture* texture);
 };
 
 }  // namespace eng

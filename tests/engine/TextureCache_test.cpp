@@ -348,3 +348,53 @@ TEST_F(TextureCacheTest, AClearDropsQueuedDecodesSoNeitherTheirPixelsNorTheirRep
         EXPECT_EQ(reportsAbout(name), 0) << name;
     }
 }
+
+// Past the budget, pictures no node holds give their pixels back, those
+// held longest ago first; a held one never does; one given back keeps its
+// size and is decoded again, the same pixels, when it is named.
+TEST_F(TextureCacheTest, PicturesNoNodeHoldsAreGivenBackPastTheBudgetOldestFirstAndDecodedAgainWhenNamed) {
+    TextureCache& cache = TextureCache::instance();
+    const size_t onePicture = 64 * 32 * 4;
+    cache.setUnusedBudget(2 * onePicture);
+    const std::vector<std::string> names = {"a.png", "b.png", "c.png", "d.png", "held.png"};
+    std::vector<Sprite*> sprites;
+    for (size_t i = 0; i < names.size(); ++i) {
+        makePicture(names[i], 64, 32, uint8_t(10 * i + 1));
+        sprites.push_back(Sprite::create(names[i]));
+        sprites.back()->retain();
+    }
+    ReleasePool::drain();
+    cache.waitUntilDecoded();
+    std::vector<Texture*> textures;
+    for (Sprite* s : sprites) {
+        Texture* t = s->getTexture();
+        ASSERT_TRUE(t->isReady());
+        // As a renderer that keeps its own copy uploads it.
+        t->rendererTexture = std::make_unique<RendererTexture>();
+        t->releasePixels();
+        textures.push_back(t);
+    }
+    cache.releaseUnused();
+    // Let go one by one, a frame apart: a, then b, c and d.
+    for (size_t i = 0; i < 4; ++i) {
+        sprites[i]->release();
+        cache.releaseUnused();
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const bool givenBack = i < 2;
+        EXPECT_EQ(textures[i]->rendererTexture == nullptr, givenBack);
+        EXPECT_EQ(textures[i]->state(), givenBack ? Texture::State::Pending : Texture::State::Ready);
+        EXPECT_EQ(textures[i]->contentSize(), Size(64, 32));
+    }
+
+    Sprite* again = Sprite::create("a.png");
+    EXPECT_EQ(again->getTexture(), textures[0]) << "one file is still one texture";
+    EXPECT_EQ(again->getContentSize(), Size(64, 32));
+    cache.waitUntilDecoded();
+    ASSERT_TRUE(textures[0]->isReady());
+    EXPECT_EQ(textures[0]->pixels()[0], 1);
+    EXPECT_EQ(reportsAbout("a.png"), 0);
+    sprites.back()->release();
+    cache.setUnusedBudget(TextureCache::kDefaultUnusedBudget);
+}
