@@ -63,6 +63,16 @@ inline void mixPixel(const uint8_t* s, uint8_t* d, uint32_t mr, uint32_t mg, uin
         b = b * mb / 255;
     }
     if (kAlpha) a = a * ma / 255;
+    // A clear texel leaves the pixel as it was, blended or added; an
+    // opaque one replaces it: the same results as the sums below.
+    if (kBlend != 0 && a == 0) return;
+    if (kBlend == 1 && a == 255) {
+        d[0] = uint8_t(r);
+        d[1] = uint8_t(g);
+        d[2] = uint8_t(b);
+        d[3] = 255;
+        return;
+    }
     if (kBlend != 0 && a < 255) {
         r = r * a / 255;
         g = g * a / 255;
