@@ -21,8 +21,10 @@ const mb = (n) => (n / 1e6).toFixed(3) + ' MB';
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const wasmGz = gz(build.wasm), jsGz = gz(build.code);
-console.log(`download: wasm ${mb(wasmGz)} + js ${mb(jsGz)} gzipped = ${mb(wasmGz + jsGz)}; ` +
-            `asset pack ${build.files[build.data]} bytes (${mb(build.files[build.data])}, gzipped ${mb(gz(build.data))})`);
+// The pictures come in bundles, one set a pack (the title's first, then the rest).
+const packs = Object.entries(build.packs).map(([pack, p]) =>
+  `pack ${pack} ${p.bundles.map(([name, size]) => `${name.split('.')[0]} ${mb(size)}`).join(' + ')}`);
+console.log(`download: wasm ${mb(wasmGz)} + js ${mb(jsGz)} gzipped = ${mb(wasmGz + jsGz)}; ${packs.join('; ')}`);
 
 const server = await h.startServer();
 const browser = await h.launchBrowser();
