@@ -393,7 +393,8 @@ bool SdlRenderer::fillOffscreen(const Vertex* v, int vertexCount, BlendMode blen
 namespace {
 // Whether SDL_SW_RenderGeometryRaw takes two triangles in a row for an
 // upright rectangle of one colour, which it copies (its test, as it makes it).
-bool sdlTakesForRectangle(const Vertex* v, const int prev[3], const int k[3]) {
+bool sdlTakesForRectangle(const Vertex* v, const int prev[3], const int k[3], int* topLeft = nullptr,
+                          int* bottomRight = nullptr) {
     int shared = 0;
     for (int j = 0; j < 3; ++j) shared += prev[j] == k[0] || prev[j] == k[1] || prev[j] == k[2];
     if (shared != 2) return false;
@@ -411,6 +412,18 @@ bool sdlTakesForRectangle(const Vertex* v, const int prev[3], const int k[3]) {
     if (!rectangle(c) || !rectangle(c2)) return false;
     for (int q : {b, c, c2})
         if (std::memcmp(&v[q].r, &v[a].r, 4) != 0) return false;
+    if (topLeft) *topLeft = a;
+    if (bottomRight) *bottomRight = b;
+    return true;
+}
+
+// Whether two float rectangles (x, y, w, h) overlap, as SDL_HasIntersectionF.
+bool overlapsF(const float a[4], const float b[4]) {
+    if (a[2] <= 0 || a[3] <= 0 || b[2] <= 0 || b[3] <= 0) return false;
+    for (int axis = 0; axis < 2; ++axis) {
+        const float lo = std::max(a[axis], b[axis]), hi = std::min(a[axis] + a[axis + 2], b[axis] + b[axis + 2]);
+        if (hi <= lo) return false;
+    }
     return true;
 }
 }  // namespace
@@ -485,6 +498,78 @@ bool SdlRenderer::blitOffscreen(SDL_Texture* sdlTexture, const Texture* texture,
     return true;
 }
 
+// An upright picture drawn at another size than its texels, on the
+// offscreen surface: stretched and blended here as SDL_RenderCopy would
+// (see stretchBlit), without its temporary surfaces, and only where it
+// shows. False where SDL must copy it: the same size (SDL blits that
+// fast), a mirrored picture, a copy that a clip cuts into.
+bool SdlRenderer::copyOffscreen(SDL_Texture* sdlTexture, const Vertex* v, int vertexCount, const int* indices,
+                                int indexCount, BlendMode blend) {
+    if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32 || vertexCount != 4 || !indices ||
+        indexCount != 6 || SDL_GetRenderTarget(renderer_))
+        return false;
+    for (int i = 0; i < 6; ++i)
+        if (indices[i] < 0 || indices[i] > 3) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!(v[i].u >= 0 && v[i].u <= 1 && v[i].v >= 0 && v[i].v <= 1)) return false;
+    int a = 0, b = 0;
+    if (!sdlTakesForRectangle(v, indices, indices + 3, &a, &b)) return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    if (sx != 1 || sy != 1 || viewport.x != 0 || viewport.y != 0 || viewport.w != surface_->w ||
+        viewport.h != surface_->h)
+        return false;
+    int format = 0, tw = 0, th = 0;
+    if (SDL_QueryTexture(sdlTexture, reinterpret_cast<Uint32*>(&format), nullptr, &tw, &th) != 0 ||
+        Uint32(format) != SDL_PIXELFORMAT_RGBA32)
+        return false;
+    // SDL_SW_RenderGeometryRaw's rectangle, then SDL_RenderCopyF's.
+    const int s0x = int(v[a].u * float(tw)), s0y = int(v[a].v * float(th));
+    SDL_Rect from{s0x, s0y, int(v[b].u * float(tw) - float(s0x)), int(v[b].v * float(th) - float(s0y))};
+    if (from.w <= 0 || from.h <= 0) return false;  // mirrored or no texels: SDL's
+    const float to[4] = {v[a].x, v[a].y, v[b].x - v[a].x, v[b].y - v[a].y};
+    const SDL_Rect texels{0, 0, tw, th};
+    if (!SDL_IntersectRect(&from, &texels, &from)) return false;
+    const float window[4] = {0, 0, float(viewport.w), float(viewport.h)};
+    if (!overlapsF(to, window)) return false;
+    const SDL_Rect target{int(to[0]), int(to[1]), int(to[2]), int(to[3])};
+    if (target.w == from.w && target.h == from.h) return false;  // a plain blit
+    SDL_Rect bounds{0, 0, surface_->w, surface_->h};
+    if (clipped_) SDL_RenderGetClipRect(renderer_, &bounds);
+    const SDL_Rect whole{0, 0, surface_->w, surface_->h};
+    SDL_IntersectRect(&bounds, &whole, &bounds);
+    const bool inside = target.x >= 0 && target.y >= 0 && target.x + target.w <= surface_->w &&
+                        target.y + target.h <= surface_->h;
+    SDL_Rect visible = target;
+    if (inside) {
+        // SDL stretches what a clip cuts out of it on its own, to other proportions.
+        SDL_Rect within{};
+        if (!SDL_IntersectRect(&target, &bounds, &within)) visible.w = visible.h = 0;
+        else if (!SDL_RectEquals(&within, &target)) return false;
+    } else if (!SDL_IntersectRect(&target, &bounds, &visible)) {
+        visible.w = visible.h = 0;
+    }
+    void* texelsAt = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(sdlTexture, nullptr, &texelsAt, &pitch) != 0) return false;
+    const RgbaPixels src{static_cast<uint8_t*>(texelsAt), tw, th, pitch};
+    const RgbaPixels dst{static_cast<uint8_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch};
+    const int f[4] = {from.x, from.y, from.w, from.h}, t[4] = {target.x, target.y, target.w, target.h};
+    const int show[4] = {visible.x, visible.y, visible.w, visible.h};
+    const uint8_t colour[4] = {v[indices[3]].r, v[indices[3]].g, v[indices[3]].b, v[indices[3]].a};
+    SDL_RenderFlush(renderer_);  // what SDL has queued comes first
+    const bool done = target.w <= 0 || target.h <= 0 || stretchBlit(src, f, dst, t, show, blend, colour);
+    SDL_UnlockTexture(sdlTexture);
+    if (done) {
+        // SDL leaves the copy's modulation on the texture.
+        SDL_SetTextureAlphaMod(sdlTexture, colour[3]);
+        SDL_SetTextureColorMod(sdlTexture, colour[0], colour[1], colour[2]);
+    }
+    return done;
+}
+
 void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                                 int indexCount, BlendMode blend) {
     if (!texture && fillOffscreen(vertices, vertexCount, blend)) {
@@ -497,7 +582,8 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
         if (!sdlTexture) return;
         sdlTexture = stretched(texture, sdlTexture, vertices, vertexCount, indices, indexCount);
         SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
-        if (blitOffscreen(sdlTexture, texture, vertices, vertexCount, indices, indexCount, blend)) {
+        if (copyOffscreen(sdlTexture, vertices, vertexCount, indices, indexCount, blend) ||
+            blitOffscreen(sdlTexture, texture, vertices, vertexCount, indices, indexCount, blend)) {
             ++drawCalls_;
             return;
         }

@@ -69,6 +69,10 @@ private:
     bool fillOffscreen(const Vertex* vertices, int vertexCount, BlendMode blend);
     // Draws a textured draw's turned triangles into the offscreen surface
     // as SDL would (see SdlRendererBlit.h); false where SDL must draw it all.
+    // Stretches an upright picture into the offscreen surface as SDL's
+    // copy would (see SdlRendererBlit.h); false where SDL must copy it.
+    bool copyOffscreen(SDL_Texture* sdlTexture, const Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount, BlendMode blend);
     bool blitOffscreen(SDL_Texture* sdlTexture, const Texture* texture, const Vertex* vertices, int vertexCount,
                        const int* indices, int indexCount, BlendMode blend);
 

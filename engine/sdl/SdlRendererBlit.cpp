@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace eng {
 
@@ -245,6 +250,156 @@ bool blitTriangle(const RgbaPixels& src, const RgbaPixels& dst, const int clip[4
         case BlendMode::Alpha: fillModulated<1>(t, src, dst, m, colour, alpha); break;
         case BlendMode::Additive: fillModulated<2>(t, src, dst, m, colour, alpha); break;
     }
+    return true;
+}
+
+namespace {
+
+// Where SDL's linear stretch samples along one side, for each target
+// pixel: the first of two neighbouring source pixels and the second's
+// weight out of 128 (its get_scaler_datas; at the padded ends the edge
+// pixel alone, which its own padding gives too).
+struct Samples {
+    std::vector<int> first, weight;
+};
+
+Samples samplesAlong(int source, int target) {
+    Samples s;
+    s.first.resize(size_t(target));
+    s.weight.resize(size_t(target));
+    const int step = int((uint32_t(source) << 16) / uint32_t(target));
+    // The first pixel's centre in source coordinates, rounded as SDL does.
+    const int x0 = int((int64_t(step) * 32768 + 0x8000) >> 16) - (1 << 15);
+    int leftPad = 0, rightPad = 0;
+    for (int i = 0, sum = x0; i < target; ++i, sum += step) {
+        if (sum < 0) ++leftPad;
+        else if (int(uint32_t(sum) >> 16) > source - 2) ++rightPad;
+    }
+    for (int i = 0; i < target; ++i) {
+        const int sum = x0 + i * step;
+        if (i < leftPad) {
+            s.first[size_t(i)] = 0;
+            s.weight[size_t(i)] = 0;
+        } else if (i >= target - rightPad) {
+            s.first[size_t(i)] = source - 2;
+            s.weight[size_t(i)] = 128;
+        } else {
+            s.first[size_t(i)] = int(uint32_t(sum) >> 16);
+            s.weight[size_t(i)] = int(uint32_t(sum >> 9) & 127);
+        }
+    }
+    return s;
+}
+
+// BlitRGBtoRGBPixelAlphaMMX: SDL's blend of a straight RGBA32 pixel with
+// no modulation, which is not its generic blend's arithmetic.
+inline void blendMmx(const uint8_t* s, uint8_t* d) {
+    const uint32_t a = s[3];
+    if (a == 0) return;
+    if (a == 255) {
+        std::memcpy(d, s, 4);
+        return;
+    }
+    const uint32_t keep = 255 - a;
+    d[0] = uint8_t(((s[0] * a) >> 8) + ((d[0] * keep) >> 8));
+    d[1] = uint8_t(((s[1] * a) >> 8) + ((d[1] * keep) >> 8));
+    d[2] = uint8_t(((s[2] * a) >> 8) + ((d[2] * keep) >> 8));
+    d[3] = uint8_t(((a * 255) >> 8) + ((d[3] * keep) >> 8));
+}
+
+// One stretched pixel from the two source pixels at byte offsets l and r
+// of the rows up and lo: down first, kept at full precision, then across,
+// the arithmetic of SDL's SSE2 stretch (which differs from its plain C one).
+inline void bilinear(const uint8_t* up, const uint8_t* lo, size_t l, size_t r, uint32_t h0, uint32_t h1, uint32_t f,
+                     uint32_t f2, uint8_t out[4]) {
+#if defined(__SSE2__)
+    auto two = [](const uint8_t* row, size_t a, size_t b) {
+        uint32_t pa, pb;
+        std::memcpy(&pa, row + a, 4);
+        std::memcpy(&pb, row + b, 4);
+        return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(pa)), _mm_cvtsi32_si128(int(pb))),
+                                 _mm_setzero_si128());
+    };
+    const __m128i k = _mm_add_epi16(_mm_mullo_epi16(two(up, l, r), _mm_set1_epi16(short(h1))),
+                                    _mm_mullo_epi16(two(lo, l, r), _mm_set1_epi16(short(h0))));
+    const __m128i pairs = _mm_unpacklo_epi16(k, _mm_srli_si128(k, 8));  // left and right of each channel
+    const __m128i sum = _mm_madd_epi16(pairs, _mm_set1_epi32(int(f << 16 | f2)));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(_mm_srli_epi32(sum, 14), sum), sum);
+    const uint32_t px = uint32_t(_mm_cvtsi128_si32(bytes));
+    std::memcpy(out, &px, 4);
+#else
+    for (int c = 0; c < 4; ++c)
+        out[c] = uint8_t(((up[l + c] * h1 + lo[l + c] * h0) * f2 + (up[r + c] * h1 + lo[r + c] * h0) * f) >> 14);
+#endif
+}
+
+// The stretched pixels within `visible`, each handed to mix(pixel, target).
+template <typename Mix>
+void stretchEach(const RgbaPixels& src, const int from[4], const RgbaPixels& dst, const int to[4],
+                 const int visible[4], Mix mix) {
+    const Samples across = samplesAlong(from[2], to[2]), down = samplesAlong(from[3], to[3]);
+    // Two pixels are always read; past a one-pixel side SDL reads with no weight.
+    auto col = [&](int x) { return size_t(std::clamp(x, 0, from[2] - 1) + from[0]) * 4; };
+    auto row = [&](int y) { return src.pixels + size_t(std::clamp(y, 0, from[3] - 1) + from[1]) * size_t(src.pitch); };
+    const int x0 = visible[0] - to[0], x1 = x0 + visible[2];
+    const size_t span = size_t(visible[2]);
+    std::vector<size_t> left(span), right(span);
+    for (int x = x0; x < x1; ++x) {
+        left[size_t(x - x0)] = col(across.first[size_t(x)]);
+        right[size_t(x - x0)] = col(across.first[size_t(x)] + 1);
+    }
+    for (int y = visible[1] - to[1]; y < visible[1] - to[1] + visible[3]; ++y) {
+        const uint32_t h0 = uint32_t(down.weight[size_t(y)]), h1 = 128 - h0;
+        const uint8_t* up = row(down.first[size_t(y)]);
+        const uint8_t* lo = row(down.first[size_t(y)] + 1);
+        uint8_t* d = dst.pixels + size_t(to[1] + y) * size_t(dst.pitch) + size_t(to[0] + x0) * 4;
+        for (int x = x0; x < x1; ++x, d += 4) {
+            const uint32_t f = uint32_t(across.weight[size_t(x)]), f2 = 128 - f;
+            const size_t l = left[size_t(x - x0)], r = right[size_t(x - x0)];
+            uint8_t p[4];
+            bilinear(up, lo, l, r, h0, h1, f, f2, p);
+            mix(p, d);
+        }
+    }
+}
+
+template <int kBlend, bool kColour, bool kAlpha>
+void stretchMixed(const RgbaPixels& src, const int from[4], const RgbaPixels& dst, const int to[4],
+                  const int visible[4], const uint8_t m[4]) {
+    stretchEach(src, from, dst, to, visible,
+                [&](const uint8_t* p, uint8_t* d) { mixPixel<kBlend, kColour, kAlpha>(p, d, m[0], m[1], m[2], m[3]); });
+}
+
+template <int kBlend>
+void stretchModulated(const RgbaPixels& src, const int from[4], const RgbaPixels& dst, const int to[4],
+                      const int visible[4], const uint8_t m[4], bool colour, bool alpha) {
+    if (colour && alpha) stretchMixed<kBlend, true, true>(src, from, dst, to, visible, m);
+    else if (colour) stretchMixed<kBlend, true, false>(src, from, dst, to, visible, m);
+    else if (alpha) stretchMixed<kBlend, false, true>(src, from, dst, to, visible, m);
+    else stretchMixed<kBlend, false, false>(src, from, dst, to, visible, m);
+}
+
+}  // namespace
+
+bool stretchBlit(const RgbaPixels& src, const int from[4], const RgbaPixels& dst, const int to[4],
+                 const int visible[4], BlendMode blend, const uint8_t m[4]) {
+    constexpr int kMaxSide = 65535;  // SDL's limit for stretching
+    if (from[2] <= 0 || from[3] <= 0 || to[2] <= 0 || to[3] <= 0 || from[2] > kMaxSide || from[3] > kMaxSide ||
+        to[2] > kMaxSide || to[3] > kMaxSide)
+        return false;
+    const bool colour = m[0] != 255 || m[1] != 255 || m[2] != 255, alpha = m[3] != 255;
+    // SDL's blitter for each case: a straight copy, its MMX blend, or its
+    // generic one (the triangles' arithmetic) for everything modulated or added.
+    if (blend == BlendMode::Opaque && (colour || alpha)) return false;  // SDL's own modulating copies
+    if (visible[2] <= 0 || visible[3] <= 0) return true;
+    if (blend == BlendMode::Opaque)
+        stretchEach(src, from, dst, to, visible, [](const uint8_t* p, uint8_t* d) { std::memcpy(d, p, 4); });
+    else if (blend == BlendMode::Alpha && !colour && !alpha)
+        stretchEach(src, from, dst, to, visible, blendMmx);
+    else if (blend == BlendMode::Alpha)
+        stretchModulated<1>(src, from, dst, to, visible, m, colour, alpha);
+    else
+        stretchModulated<2>(src, from, dst, to, visible, m, colour, alpha);
     return true;
 }
 

@@ -11,7 +11,7 @@
 // first, and the texel coordinates step along the row by whole quotient
 // and remainder, which names the very texels SDL's divisions name.
 //
-// It does not draw: triangles of more than one colour, triangles whose
+// Triangles: it does not draw of more than one colour, triangles whose
 // arithmetic would leave 32 bits in SDL (SDL wraps around and must be left
 // to do so), blend modes other than none, blend and add. The caller then
 // hands that triangle to SDL.
@@ -35,5 +35,17 @@ struct RgbaPixels {
 // nothing drawn, where SDL must draw it.
 bool blitTriangle(const RgbaPixels& texture, const RgbaPixels& target, const int clip[4], const Vertex& v0,
                   const Vertex& v1, const Vertex& v2, BlendMode blend);
+
+// A rectangle of a picture stretched to another size as SDL's software
+// renderer copies it with linear scaling: the whole source rectangle
+// stretched to the whole target rectangle with SDL's bilinear arithmetic
+// (its SSE2 one, which x86-64 always has), then blended by the blitter SDL
+// picks for the blend mode and the colour (x, y, w, h each; `colour` is
+// the copy's colour and alpha modulation). Only the pixels within
+// `visible` are worked out: SDL stretches the whole rectangle into a
+// temporary surface first, then blits what shows. False, and nothing
+// drawn, for sizes SDL refuses to stretch.
+bool stretchBlit(const RgbaPixels& texture, const int from[4], const RgbaPixels& target, const int to[4],
+                 const int visible[4], BlendMode blend, const uint8_t colour[4]);
 
 }  // namespace eng

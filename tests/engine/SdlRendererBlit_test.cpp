@@ -111,10 +111,10 @@ TEST(SdlRendererBlitTest, ATurnedTriangleDrawsTheVeryPixelsSDLDraws) {
     const Place places[] = {{"inside", 48.3f, 41.7f}, {"off the top left", 6.5f, 3.25f}, {"off the bottom right", 90, 80}};
     const SDL_Rect clip{13, 9, 51, 40}, outside{90, 0, 5, 5};
     const SDL_Rect* clips[] = {nullptr, &clip, &outside};
-    struct Texture {
+    struct TexelRange {
         float u0, v0, u1, v1;
     };
-    const Texture uvs[] = {{0, 0, 1, 1}, {0.25f, 0.1f, 0.8f, 0.95f}, {1, 0, 0, 1}, {0, 1, 1, 0}};
+    const TexelRange uvs[] = {{0, 0, 1, 1}, {0.25f, 0.1f, 0.8f, 0.95f}, {1, 0, 0, 1}, {0, 1, 1, 0}};
 
     int drawn = 0, n = 0;
     for (const Texels& size : sizes) {
@@ -126,7 +126,7 @@ TEST(SdlRendererBlitTest, ATurnedTriangleDrawsTheVeryPixelsSDLDraws) {
                         ++n;
                         const Place& place = places[n % 3];
                         const SDL_Rect* c = clips[(n / 3) % 3];
-                        const Texture& uv = uvs[(n / 9) % 4];
+                        const TexelRange& uv = uvs[(n / 9) % 4];
                         const float side = 30 * scale;
                         const std::vector<Vertex> v = quad(place.cx, place.cy, side, side * 0.7f, angle, colour,
                                                            uv.u0, uv.v0, uv.u1, uv.v1);
@@ -205,6 +205,75 @@ TEST_F(SdlRendererTrianglesTest, ABatchOfTurnedAndUprightQuadsDrawsAsSDLDrawsIt)
         theirs.draw(v, indices, blend, nullptr);
         EXPECT_TRUE(theirs.sameAs(ours->surface())) << "blend " << int(blend);
         texture->rendererTexture.reset();
+    }
+}
+
+// An upright picture stretched through the renderer, grown and shrunk,
+// tinted, faded and added, inside the window, across each of its edges,
+// under clips that hold it or cut it, from part of its texels or one
+// texel wide: SDL's own copy, byte for byte.
+TEST_F(SdlRendererTrianglesTest, AStretchedUprightPictureDrawsAsSDLCopiesIt) {
+    const int W = 101, H = 77;
+    struct Texels {
+        int w, h;
+    };
+    const Texels sizes[] = {{37, 23}, {1, 9}, {64, 64}};
+    struct Place {
+        const char* name;
+        float x, y, w, h;
+    };
+    const Place places[] = {
+        {"grown inside", 10.25f, 7.5f, 61.7f, 40.2f},     {"shrunk inside", 30, 20, 19.5f, 11.9f},
+        {"across the left and top", -13.5f, -6.25f, 52, 44}, {"across the right", 70.5f, 10, 45, 30},
+        {"across the bottom", 20, 60.75f, 33, 30},        {"wider than the window", -20, 5, 150, 60},
+        {"one row high", 12, 30, 70, 1.5f},
+    };
+    const SDL_Rect holds{0, 0, 90, 70}, cuts{15, 12, 40, 30};
+    const SDL_Rect* clips[] = {nullptr, &holds, &cuts};
+    struct TexelRange {
+        float u0, v0, u1, v1;
+    };
+    const TexelRange uvs[] = {{0, 0, 1, 1}, {0.2f, 0.1f, 0.9f, 0.75f}};
+    int n = 0;
+    for (const Texels& size : sizes) {
+        const std::vector<uint8_t> texels = pattern(size.w, size.h, size.h);
+        for (const Place& place : places)
+            for (BlendMode blend : kBlends)
+                for (const SDL_Color& colour : kColours) {
+                    ++n;
+                    const SDL_Rect* clip = clips[n % 3];
+                    const TexelRange& uv = uvs[(n / 3) % 2];
+                    const float xy[4][2] = {{place.x, place.y},
+                                            {place.x + place.w, place.y},
+                                            {place.x + place.w, place.y + place.h},
+                                            {place.x, place.y + place.h}};
+                    const float st[4][2] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
+                    std::vector<Vertex> v(4);
+                    for (int i = 0; i < 4; ++i)
+                        v[size_t(i)] = {xy[i][0], xy[i][1], colour.r, colour.g, colour.b, colour.a, st[i][0], st[i][1]};
+                    const std::vector<int> indices = {0, 1, 2, 0, 2, 3};
+
+                    std::unique_ptr<SdlRenderer> ours(SdlRenderer::createOffscreen(W, H));
+                    ASSERT_TRUE(ours);
+                    ours->setUploadBudget(-1);
+                    Texture* texture = Texture::createFromPixels(size.w, size.h, texels);
+                    ours->beginFrame();
+                    SDL_RenderFlush(ours->sdl());
+                    prefill(ours->surface());
+                    if (clip) {
+                        const Rect r(float(clip->x), float(clip->y), float(clip->w), float(clip->h));
+                        ours->setClip(&r);
+                    }
+                    ours->drawTriangles(texture, v.data(), 4, indices.data(), 6, blend);
+                    ours->endFrame();
+                    SdlTarget theirs(W, H, texels, size.w, size.h);
+                    theirs.draw(v, indices, blend, clip);
+                    EXPECT_TRUE(theirs.sameAs(ours->surface()))
+                        << size.w << "x" << size.h << " " << place.name << ", blend " << int(blend) << ", colour "
+                        << int(colour.r) << "," << int(colour.g) << "," << int(colour.b) << "," << int(colour.a)
+                        << ", clip " << (clip ? clip->w : -1) << ", uv " << uv.u0;
+                    texture->rendererTexture.reset();
+                }
     }
 }
 
