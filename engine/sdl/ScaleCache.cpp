@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sdl/SdlRendererBlit.h"
+
 namespace eng {
 
 SdlTexture::~SdlTexture() {
@@ -93,7 +95,32 @@ void ScaleCache::evictFor(size_t bytes) {
 // size: SDL's linear stretch, unblended, as its own scaled draw does first.
 SDL_Texture* ScaleCache::stretch(SDL_Texture* source, int width, int height) {
     Uint32 format = 0;
-    if (SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    int sw = 0, sh = 0;
+    if (SDL_QueryTexture(source, &format, nullptr, &sw, &sh) != 0) return nullptr;
+    // A picture whose pixels can be read (the offscreen surface's) is
+    // stretched here with SDL's own arithmetic into a copy that can be read
+    // in turn; any other, by the renderer into a target texture.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (format == SDL_PIXELFORMAT_RGBA32 && SDL_LockTexture(source, nullptr, &pixels, &pitch) == 0) {
+        SDL_Texture* copy = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+        void* out = nullptr;
+        int outPitch = 0;
+        const int from[4] = {0, 0, sw, sh}, to[4] = {0, 0, width, height};
+        static const uint8_t kWhite[4] = {255, 255, 255, 255};
+        const bool ok = copy && SDL_LockTexture(copy, nullptr, &out, &outPitch) == 0 &&
+                        stretchBlit({static_cast<uint8_t*>(pixels), sw, sh, pitch}, from,
+                                    {static_cast<uint8_t*>(out), width, height, outPitch}, to, to,
+                                    BlendMode::Opaque, kWhite);
+        SDL_UnlockTexture(source);
+        if (copy) SDL_UnlockTexture(copy);
+        if (!ok) {
+            if (copy) SDL_DestroyTexture(copy);
+            return nullptr;
+        }
+        SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
+        return copy;
+    }
     SDL_Texture* copy = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!copy) return nullptr;
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);

@@ -498,11 +498,11 @@ bool SdlRenderer::blitOffscreen(SDL_Texture* sdlTexture, const Texture* texture,
     return true;
 }
 
-// An upright picture drawn at another size than its texels, on the
-// offscreen surface: stretched and blended here as SDL_RenderCopy would
-// (see stretchBlit), without its temporary surfaces, and only where it
-// shows. False where SDL must copy it: the same size (SDL blits that
-// fast), a mirrored picture, a copy that a clip cuts into.
+// An upright picture on the offscreen surface, copied here as
+// SDL_RenderCopy would (see stretchBlit): stretched without its temporary
+// surfaces and only where it shows, or blitted at its own size. False
+// where SDL must copy it: a mirrored picture, a stretched copy that a clip
+// cuts into, a texture whose pixels cannot be read.
 bool SdlRenderer::copyOffscreen(SDL_Texture* sdlTexture, const Vertex* v, int vertexCount, const int* indices,
                                 int indexCount, BlendMode blend) {
     if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32 || vertexCount != 4 || !indices ||
@@ -534,8 +534,9 @@ bool SdlRenderer::copyOffscreen(SDL_Texture* sdlTexture, const Vertex* v, int ve
     if (!SDL_IntersectRect(&from, &texels, &from)) return false;
     const float window[4] = {0, 0, float(viewport.w), float(viewport.h)};
     if (!overlapsF(to, window)) return false;
-    const SDL_Rect target{int(to[0]), int(to[1]), int(to[2]), int(to[3])};
-    if (target.w == from.w && target.h == from.h) return false;  // a plain blit
+    SDL_Rect target{int(to[0]), int(to[1]), int(to[2]), int(to[3])};
+    // At its own size SDL blits it, clipped (its blit takes the source's size).
+    const bool same = target.w == from.w && target.h == from.h;
     SDL_Rect bounds{0, 0, surface_->w, surface_->h};
     if (clipped_) SDL_RenderGetClipRect(renderer_, &bounds);
     const SDL_Rect whole{0, 0, surface_->w, surface_->h};
@@ -543,7 +544,7 @@ bool SdlRenderer::copyOffscreen(SDL_Texture* sdlTexture, const Vertex* v, int ve
     const bool inside = target.x >= 0 && target.y >= 0 && target.x + target.w <= surface_->w &&
                         target.y + target.h <= surface_->h;
     SDL_Rect visible = target;
-    if (inside) {
+    if (inside && !same) {
         // SDL stretches what a clip cuts out of it on its own, to other proportions.
         SDL_Rect within{};
         if (!SDL_IntersectRect(&target, &bounds, &within)) visible.w = visible.h = 0;

@@ -363,20 +363,76 @@ void stretchEach(const RgbaPixels& src, const int from[4], const RgbaPixels& dst
     }
 }
 
+// The source pixel under each pixel within `visible`, for a copy at its
+// own size, each handed to mix(pixel, target).
+template <typename Mix>
+void blitEach(const RgbaPixels& src, const int from[4], const RgbaPixels& dst, const int to[4], const int visible[4],
+              Mix mix) {
+    for (int y = visible[1]; y < visible[1] + visible[3]; ++y) {
+        const uint8_t* s = src.pixels + size_t(from[1] + y - to[1]) * size_t(src.pitch) +
+                           size_t(from[0] + visible[0] - to[0]) * 4;
+        uint8_t* d = dst.pixels + size_t(y) * size_t(dst.pitch) + size_t(visible[0]) * 4;
+        mix(s, d, visible[2]);
+    }
+}
+
+// A row of blendMmx, four pixels at a time where SSE2 is there.
+void blendRowMmx(const uint8_t* s, uint8_t* d, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0), lowByte = _mm_set1_epi16(0xFF);
+    auto half = [&](__m128i sp, __m128i dp) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xFF), 0xFF);
+        // The source's own alpha is taken whole; the target keeps 255 - a of each.
+        const __m128i from = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, lowByte));
+        const __m128i keep = _mm_xor_si128(a, lowByte);
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sp, from), 8),
+                             _mm_srli_epi16(_mm_mullo_epi16(dp, keep), 8));
+    };
+    for (; x + 4 <= n; x += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x * 4));
+        const __m128i alpha = _mm_and_si128(sv, alphaMask);
+        const __m128i clear = _mm_cmpeq_epi32(alpha, zero), opaque = _mm_cmpeq_epi32(alpha, alphaMask);
+        if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+        const __m128i mixed = _mm_packus_epi16(half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
+                                               half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero)));
+        __m128i out = _mm_or_si128(_mm_and_si128(opaque, sv), _mm_andnot_si128(opaque, mixed));
+        out = _mm_or_si128(_mm_and_si128(clear, dv), _mm_andnot_si128(clear, out));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), out);
+    }
+#endif
+    for (; x < n; ++x) blendMmx(s + x * 4, d + x * 4);
+}
+
+// Each visible pixel of the copy, stretched or at its own size.
+template <typename Mix>
+void eachPixel(bool stretched, const RgbaPixels& src, const int from[4], const RgbaPixels& dst, const int to[4],
+               const int visible[4], Mix mix) {
+    if (stretched) {
+        stretchEach(src, from, dst, to, visible, mix);
+        return;
+    }
+    blitEach(src, from, dst, to, visible, [&](const uint8_t* s, uint8_t* d, int n) {
+        for (int x = 0; x < n; ++x) mix(s + x * 4, d + x * 4);
+    });
+}
+
 template <int kBlend, bool kColour, bool kAlpha>
-void stretchMixed(const RgbaPixels& src, const int from[4], const RgbaPixels& dst, const int to[4],
-                  const int visible[4], const uint8_t m[4]) {
-    stretchEach(src, from, dst, to, visible,
-                [&](const uint8_t* p, uint8_t* d) { mixPixel<kBlend, kColour, kAlpha>(p, d, m[0], m[1], m[2], m[3]); });
+void mixed(bool stretched, const RgbaPixels& src, const int from[4], const RgbaPixels& dst, const int to[4],
+           const int visible[4], const uint8_t m[4]) {
+    eachPixel(stretched, src, from, dst, to, visible,
+              [&](const uint8_t* p, uint8_t* d) { mixPixel<kBlend, kColour, kAlpha>(p, d, m[0], m[1], m[2], m[3]); });
 }
 
 template <int kBlend>
-void stretchModulated(const RgbaPixels& src, const int from[4], const RgbaPixels& dst, const int to[4],
-                      const int visible[4], const uint8_t m[4], bool colour, bool alpha) {
-    if (colour && alpha) stretchMixed<kBlend, true, true>(src, from, dst, to, visible, m);
-    else if (colour) stretchMixed<kBlend, true, false>(src, from, dst, to, visible, m);
-    else if (alpha) stretchMixed<kBlend, false, true>(src, from, dst, to, visible, m);
-    else stretchMixed<kBlend, false, false>(src, from, dst, to, visible, m);
+void modulated(bool stretched, const RgbaPixels& src, const int from[4], const RgbaPixels& dst, const int to[4],
+               const int visible[4], const uint8_t m[4], bool colour, bool alpha) {
+    if (colour && alpha) mixed<kBlend, true, true>(stretched, src, from, dst, to, visible, m);
+    else if (colour) mixed<kBlend, true, false>(stretched, src, from, dst, to, visible, m);
+    else if (alpha) mixed<kBlend, false, true>(stretched, src, from, dst, to, visible, m);
+    else mixed<kBlend, false, false>(stretched, src, from, dst, to, visible, m);
 }
 
 }  // namespace
@@ -384,22 +440,28 @@ void stretchModulated(const RgbaPixels& src, const int from[4], const RgbaPixels
 bool stretchBlit(const RgbaPixels& src, const int from[4], const RgbaPixels& dst, const int to[4],
                  const int visible[4], BlendMode blend, const uint8_t m[4]) {
     constexpr int kMaxSide = 65535;  // SDL's limit for stretching
-    if (from[2] <= 0 || from[3] <= 0 || to[2] <= 0 || to[3] <= 0 || from[2] > kMaxSide || from[3] > kMaxSide ||
-        to[2] > kMaxSide || to[3] > kMaxSide)
+    const bool stretched = from[2] != to[2] || from[3] != to[3];
+    if (from[2] <= 0 || from[3] <= 0 || to[2] <= 0 || to[3] <= 0 ||
+        (stretched && (from[2] > kMaxSide || from[3] > kMaxSide || to[2] > kMaxSide || to[3] > kMaxSide)))
         return false;
     const bool colour = m[0] != 255 || m[1] != 255 || m[2] != 255, alpha = m[3] != 255;
     // SDL's blitter for each case: a straight copy, its MMX blend, or its
     // generic one (the triangles' arithmetic) for everything modulated or added.
     if (blend == BlendMode::Opaque && (colour || alpha)) return false;  // SDL's own modulating copies
     if (visible[2] <= 0 || visible[3] <= 0) return true;
-    if (blend == BlendMode::Opaque)
+    if (blend == BlendMode::Opaque && stretched) {
         stretchEach(src, from, dst, to, visible, [](const uint8_t* p, uint8_t* d) { std::memcpy(d, p, 4); });
-    else if (blend == BlendMode::Alpha && !colour && !alpha)
+    } else if (blend == BlendMode::Opaque) {
+        blitEach(src, from, dst, to, visible, [](const uint8_t* s, uint8_t* d, int n) { std::memcpy(d, s, size_t(n) * 4); });
+    } else if (blend == BlendMode::Alpha && !colour && !alpha && stretched) {
         stretchEach(src, from, dst, to, visible, blendMmx);
-    else if (blend == BlendMode::Alpha)
-        stretchModulated<1>(src, from, dst, to, visible, m, colour, alpha);
-    else
-        stretchModulated<2>(src, from, dst, to, visible, m, colour, alpha);
+    } else if (blend == BlendMode::Alpha && !colour && !alpha) {
+        blitEach(src, from, dst, to, visible, blendRowMmx);
+    } else if (blend == BlendMode::Alpha) {
+        modulated<1>(stretched, src, from, dst, to, visible, m, colour, alpha);
+    } else {
+        modulated<2>(stretched, src, from, dst, to, visible, m, colour, alpha);
+    }
     return true;
 }
 

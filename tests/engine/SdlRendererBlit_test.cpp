@@ -208,11 +208,11 @@ TEST_F(SdlRendererTrianglesTest, ABatchOfTurnedAndUprightQuadsDrawsAsSDLDrawsIt)
     }
 }
 
-// An upright picture stretched through the renderer, grown and shrunk,
-// tinted, faded and added, inside the window, across each of its edges,
-// under clips that hold it or cut it, from part of its texels or one
+// An upright picture copied through the renderer, grown, shrunk or at its
+// own size, tinted, faded and added, inside the window, across each of its
+// edges, under clips that hold it or cut it, from part of its texels or one
 // texel wide: SDL's own copy, byte for byte.
-TEST_F(SdlRendererTrianglesTest, AStretchedUprightPictureDrawsAsSDLCopiesIt) {
+TEST_F(SdlRendererTrianglesTest, AnUprightPictureCopiedAtAnySizeDrawsAsSDLCopiesIt) {
     const int W = 101, H = 77;
     struct Texels {
         int w, h;
@@ -220,13 +220,15 @@ TEST_F(SdlRendererTrianglesTest, AStretchedUprightPictureDrawsAsSDLCopiesIt) {
     const Texels sizes[] = {{37, 23}, {1, 9}, {64, 64}};
     struct Place {
         const char* name;
-        float x, y, w, h;
+        float x, y, w, h;  // no width: at its own size
     };
     const Place places[] = {
         {"grown inside", 10.25f, 7.5f, 61.7f, 40.2f},     {"shrunk inside", 30, 20, 19.5f, 11.9f},
         {"across the left and top", -13.5f, -6.25f, 52, 44}, {"across the right", 70.5f, 10, 45, 30},
         {"across the bottom", 20, 60.75f, 33, 30},        {"wider than the window", -20, 5, 150, 60},
-        {"one row high", 12, 30, 70, 1.5f},
+        {"one row high", 12, 30, 70, 1.5f},               {"at its own size", 10.5f, 9, 0, 0},
+        {"at its own size across the left and top", -9, -4.5f, 0, 0},
+        {"at its own size across the bottom right", 80, 70, 0, 0},
     };
     const SDL_Rect holds{0, 0, 90, 70}, cuts{15, 12, 40, 30};
     const SDL_Rect* clips[] = {nullptr, &holds, &cuts};
@@ -243,10 +245,13 @@ TEST_F(SdlRendererTrianglesTest, AStretchedUprightPictureDrawsAsSDLCopiesIt) {
                     ++n;
                     const SDL_Rect* clip = clips[n % 3];
                     const TexelRange& uv = uvs[(n / 3) % 2];
-                    const float xy[4][2] = {{place.x, place.y},
-                                            {place.x + place.w, place.y},
-                                            {place.x + place.w, place.y + place.h},
-                                            {place.x, place.y + place.h}};
+                    // Its own size: the texels SDL takes the corners' coordinates to name.
+                    const float w = place.w > 0 ? place.w
+                                                : float(int(uv.u1 * float(size.w) - float(int(uv.u0 * float(size.w)))));
+                    const float h = place.h > 0 ? place.h
+                                                : float(int(uv.v1 * float(size.h) - float(int(uv.v0 * float(size.h)))));
+                    const float xy[4][2] = {
+                        {place.x, place.y}, {place.x + w, place.y}, {place.x + w, place.y + h}, {place.x, place.y + h}};
                     const float st[4][2] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
                     std::vector<Vertex> v(4);
                     for (int i = 0; i < 4; ++i)
