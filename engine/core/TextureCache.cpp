@@ -14,6 +14,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "Assets.h"
 #include "Log.h"
 #include "Texture.h"
@@ -322,6 +326,11 @@ void TextureCache::releaseUnused() {
         t->unload();
         s.unloaded.insert(t);
     }
+#if defined(__GLIBC__)
+    // glibc keeps what was freed in its arenas (a picture of the double
+    // pack is 12 MiB): hand the whole free pages back to the system.
+    malloc_trim(0);
+#endif
 }
 
 void TextureCache::fileArrived(const std::string& path) {
