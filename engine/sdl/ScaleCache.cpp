@@ -95,14 +95,15 @@ void ScaleCache::evictFor(size_t bytes) {
 // size: SDL's linear stretch, unblended, as its own scaled draw does first.
 SDL_Texture* ScaleCache::stretch(SDL_Texture* source, int width, int height) {
     Uint32 format = 0;
-    int sw = 0, sh = 0;
-    if (SDL_QueryTexture(source, &format, nullptr, &sw, &sh) != 0) return nullptr;
+    int access = 0, sw = 0, sh = 0;
+    if (SDL_QueryTexture(source, &format, &access, &sw, &sh) != 0) return nullptr;
     // A picture whose pixels can be read (the offscreen surface's) is
     // stretched here with SDL's own arithmetic into a copy that can be read
     // in turn; any other, by the renderer into a target texture.
     void* pixels = nullptr;
     int pitch = 0;
-    if (format == SDL_PIXELFORMAT_RGBA32 && SDL_LockTexture(source, nullptr, &pixels, &pitch) == 0) {
+    if (format == SDL_PIXELFORMAT_RGBA32 && access == SDL_TEXTUREACCESS_STREAMING &&
+        SDL_LockTexture(source, nullptr, &pixels, &pitch) == 0) {
         SDL_Texture* copy = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
         void* out = nullptr;
         int outPitch = 0;

@@ -1,7 +1,10 @@
 // The renderer on SDL2's 2D renderer: the same code draws into a desktop
 // window and, headless, into a software surface that `shot` writes out.
 // Textures are uploaded on first draw, within a per-frame time budget
-// (pictures over the budget are drawn from the next frame on).
+// (pictures over the budget are drawn from the next frame on). On the
+// offscreen surface, fills, turned triangles and upright copies are drawn
+// by our own code with SDL's arithmetic (SdlRendererBlit.h), the same
+// pixels in less time; what that code does not cover goes to SDL.
 #pragma once
 
 #include <SDL.h>
