@@ -434,7 +434,7 @@ bool overlapsF(const float a[4], const float b[4]) {
 bool SdlRenderer::blitOffscreen(SDL_Texture* sdlTexture, const Texture* texture, const Vertex* v, int vertexCount,
                                 const int* indices, int indexCount, BlendMode blend) {
     if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32 || !indices || indexCount % 3 != 0 ||
-        SDL_GetRenderTarget(renderer_) || areAxisAlignedQuads(v, vertexCount, indices, indexCount))
+        SDL_GetRenderTarget(renderer_))
         return false;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
@@ -446,7 +446,9 @@ bool SdlRenderer::blitOffscreen(SDL_Texture* sdlTexture, const Texture* texture,
         if (!(v[i].u >= 0 && v[i].u <= 1 && v[i].v >= 0 && v[i].v <= 1)) return false;
     for (int i = 0; i < indexCount; ++i)
         if (indices[i] < 0 || indices[i] >= vertexCount) return false;
-    if (!allFit(renderer_, std::max(texture->pixelsWide(), texture->pixelsHigh()), float(outputWidth()),
+    // Cut triangles are SDL's (renderGeometry); upright quads never are.
+    if (!areAxisAlignedQuads(v, vertexCount, indices, indexCount) &&
+        !allFit(renderer_, std::max(texture->pixelsWide(), texture->pixelsHigh()), float(outputWidth()),
                 float(outputHeight()), v, vertexCount, indices, indexCount))
         return false;
     int format = 0, tw = 0, th = 0;
@@ -461,7 +463,8 @@ bool SdlRenderer::blitOffscreen(SDL_Texture* sdlTexture, const Texture* texture,
     if (clipped_) SDL_RenderGetClipRect(renderer_, &bounds);
     const int clip[4] = {bounds.x, bounds.y, bounds.w, bounds.h};
 
-    // To SDL, with the vertices these indices name (shared ones once).
+    // To SDL, with the vertices these indices name (shared ones once); a
+    // rectangle SDL would copy is copied here where copyOffscreen can.
     auto toSdl = [&](const int* k, int count) {
         Vertex local[6];
         int map[6], used = 0;
@@ -471,6 +474,7 @@ bool SdlRenderer::blitOffscreen(SDL_Texture* sdlTexture, const Texture* texture,
             if (j == n) local[used++] = v[k[n]];
             map[n] = j == n ? used - 1 : map[j];
         }
+        if (count == 6 && copyOffscreen(sdlTexture, local, used, map, 6, blend)) return;
         SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices(local), used, map, count);
     };
     auto triangle = [&](const int* k) {
