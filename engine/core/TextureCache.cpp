@@ -306,6 +306,9 @@ void TextureCache::setUnusedBudget(size_t bytes) { state().unusedBudget = bytes;
 
 void TextureCache::releaseUnused() {
     CacheState& s = state();
+    // Decoded on the main thread (a browser without threads), a picture
+    // named again would cost the frames; there the GPU holds the pixels.
+    if (s.workerCount == 0) return;
     const long round = ++s.round;
     size_t unused = 0;
     std::vector<std::pair<long, Texture*>> candidates;

@@ -67,7 +67,9 @@ public:
     // Pictures that no node holds keep their pixels in the renderer up to
     // a budget (bytes of pixels, 4 a pixel); past it, those held longest
     // ago are given back, keeping their size, and decoded again when next
-    // named. Called once a frame, after the frame's nodes are freed.
+    // named. Called once a frame, after the frame's nodes are freed. With
+    // no decoding threads nothing is given back: decoding again would take
+    // the main thread's frames.
     static constexpr size_t kDefaultUnusedBudget = size_t(8) << 20;
     static void setUnusedBudget(size_t bytes);
     void releaseUnused();

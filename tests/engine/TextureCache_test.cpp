@@ -398,3 +398,25 @@ TEST_F(TextureCacheTest, PicturesNoNodeHoldsAreGivenBackPastTheBudgetOldestFirst
     sprites.back()->release();
     cache.setUnusedBudget(TextureCache::kDefaultUnusedBudget);
 }
+
+// Decoding on the main thread (a browser without threads), a picture named
+// again would cost frames: nothing is given back there.
+TEST_F(TextureCacheTest, WithNoDecodingThreadsPicturesAreNotGivenBack) {
+    TextureCache& cache = TextureCache::instance();
+    TextureCache::setWorkerCount(0);
+    cache.setUnusedBudget(0);
+    makePicture("kept.png", 16, 16);
+    Sprite* s = Sprite::create("kept.png");
+    s->retain();
+    cache.waitUntilDecoded();
+    Texture* t = s->getTexture();
+    ASSERT_TRUE(t->isReady());
+    t->rendererTexture = std::make_unique<RendererTexture>();
+    s->release();
+    ReleasePool::drain();
+    cache.releaseUnused();
+    EXPECT_TRUE(t->rendererTexture != nullptr);
+    EXPECT_TRUE(t->isReady());
+    cache.setUnusedBudget(TextureCache::kDefaultUnusedBudget);
+    TextureCache::setWorkerCount(2);
+}
