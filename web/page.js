@@ -124,14 +124,24 @@ window.dressupPageStarted = true;
     window.addEventListener(type, resumeAudio, true);
   });
 
-  // --- Back: the page keeps one history entry of its own ---
+  // --- Back: the page keeps history entries of its own ---
 
-  history.replaceState({dressup: 'page'}, '');
-  history.pushState({dressup: 'game'}, '');
-  window.addEventListener('popstate', function () {
-    if (state !== 'running') return;
+  // A few entries above the page's own, each marked with its depth: Backs
+  // that come faster than the page can restore an entry (two within a
+  // millisecond) still land on the game's own entries, never off the page.
+  var GUARD_DEPTH = 4;
+  history.replaceState({dressup: 'page', depth: 0}, '');
+  for (var d = 1; d <= GUARD_DEPTH; ++d) history.pushState({dressup: 'game', depth: d}, '');
+  window.addEventListener('popstate', function (e) {
+    var depth = e.state && e.state.dressup ? e.state.depth || 0 : -1;
+    if (state !== 'running') {
+      // Once the game has ended, Back leaves the page past its own entries.
+      if (depth > 0) history.go(-depth);
+      return;
+    }
+    if (depth < 0) return;  // an entry not of the page's making
     window.Module._web_back();
-    history.pushState({dressup: 'game'}, '');
+    for (var d = depth + 1; d <= GUARD_DEPTH; ++d) history.pushState({dressup: 'game', depth: d}, '');
   });
 
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
@@ -435,7 +445,7 @@ window.dressupPageStarted = true;
     console.warn('dressup: ' + e.message);
     mark.classList.add('stopped');
     mark.hidden = false;
-    markText.textContent = 'Download stopped · Retry';
+    markText.textContent = (/damaged/.test(e.message) ? 'Download damaged' : 'Download stopped') + ' · Retry';
     mark.onclick = function () {
       mark.onclick = null;
       mark.classList.remove('stopped');

@@ -92,15 +92,15 @@ describe('a first visit', () => {
 });
 
 describe('the rest of the pack, behind the title', () => {
-  // Holds the rest's download until released, or fails it once.
-  async function holdRest(page, {abortFirst = false} = {}) {
+  // Holds the rest's download until released, or spoils it once (`first`).
+  async function holdRest(page, {first = null} = {}) {
     let release;
     const released = new Promise((r) => { release = r; });
-    let aborted = false;
+    let spoiled = false;
     await page.route(/rest-1\.[0-9a-f]+\.pack$/, async (route) => {
-      if (abortFirst && !aborted) {
-        aborted = true;
-        return route.abort();
+      if (first && !spoiled) {
+        spoiled = true;
+        return first(route);
       }
       await released;
       await route.continue();
@@ -133,9 +133,17 @@ describe('the rest of the pack, behind the title', () => {
     await context.close();
   });
 
-  test('a download that breaks off is offered again, and the game goes on', async () => {
+  const restName = build.packs['1'].bundles[1][0];
+  for (const c of [
+    {name: 'breaks off', says: /Download stopped · Retry/, first: (route) => route.abort()},
+    {name: 'arrives damaged', says: /Download damaged · Retry/, first: (route) => {
+      const bytes = Buffer.from(fs.readFileSync(path.join(h.WEB_DIR, restName)));
+      bytes[bytes.length >> 1] ^= 0xff;
+      return route.fulfill({status: 200, body: bytes, contentType: 'application/octet-stream'});
+    }},
+  ]) test(`a download of the rest that ${c.name} is offered again, and the game goes on`, async () => {
     const {context, page} = await h.openPage(browser, 'phone');
-    const release = await holdRest(page, {abortFirst: true});
+    const release = await holdRest(page, {first: c.first});
     release();
     await page.goto(server.url);
     await h.waitForTitle(page);
@@ -144,7 +152,7 @@ describe('the rest of the pack, behind the title', () => {
     await h.waitForScreen(page, 'Selection');
     const mark = page.locator('#arriving');
     await mark.waitFor({state: 'visible', timeout: 5000});
-    assert.match(await mark.textContent(), /Retry/);
+    assert.match(await mark.textContent(), c.says);
     await mark.click();
     await h.picturesDecoded(page, 30000);
     await mark.waitFor({state: 'hidden', timeout: 5000});
