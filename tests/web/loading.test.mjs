@@ -22,11 +22,6 @@ after(async () => {
   await server?.close();
 });
 
-async function tapView(page, point) {
-  const p = h.pagePoint(await h.canvasBox(page), point);
-  await page.touchscreen.tap(p.x, p.y);
-}
-
 const bundleOf = (url) => /\/((title|rest)-\d)\.[0-9a-f]+\.pack$/.exec(url)?.[1];
 
 describe('a first visit', () => {
@@ -67,7 +62,7 @@ describe('a first visit', () => {
     await page.reload();
     await h.waitForTitle(page);
     await h.frames(page, 120);
-    await tapView(page, TITLE_PLAY);
+    await h.tapView(page, TITLE_PLAY);
     await h.waitForScreen(page, 'Selection');
     await h.picturesDecoded(page);
     assert.equal(own.requests.length, before, 'nothing reached the server');
@@ -116,7 +111,7 @@ describe('the rest of the pack, behind the title', () => {
     await h.waitForTitle(page);
     assert.ok(await page.locator('#arriving').isHidden(), 'the title has its pictures: no mark');
     await h.frames(page, 120);
-    await tapView(page, TITLE_PLAY);
+    await h.tapView(page, TITLE_PLAY);
     await h.waitForScreen(page, 'Selection');
     await page.locator('#arriving').waitFor({state: 'visible', timeout: 5000});
     const box = await page.locator('#arriving').boundingBox();
@@ -124,7 +119,7 @@ describe('the rest of the pack, behind the title', () => {
     assert.ok(box.width < canvas.width / 3 && box.height < 40, 'the mark is small');
     assert.ok(await page.evaluate(() => window.Module.ccall('web_pictures_pending', 'number', [], [])) > 0);
     // The game goes on meanwhile: a model can be chosen.
-    await tapView(page, SELECTION_MODEL);
+    await h.tapView(page, SELECTION_MODEL);
     release();
     await h.waitForScreen(page, 'MakeUpLayer');
     await h.picturesDecoded(page, 30000);
@@ -148,7 +143,7 @@ describe('the rest of the pack, behind the title', () => {
     await page.goto(server.url);
     await h.waitForTitle(page);
     await h.frames(page, 120);
-    await tapView(page, TITLE_PLAY);
+    await h.tapView(page, TITLE_PLAY);
     await h.waitForScreen(page, 'Selection');
     const mark = page.locator('#arriving');
     await mark.waitFor({state: 'visible', timeout: 5000});

@@ -27,11 +27,6 @@ function waitForConsole(page, pattern, timeout = 30000) {
   return page.waitForEvent('console', {predicate: (m) => pattern.test(m.text()), timeout});
 }
 
-async function tapView(page, point) {
-  const p = h.pagePoint(await h.canvasBox(page), point);
-  await page.touchscreen.tap(p.x, p.y);
-}
-
 async function canvasLayout(page) {
   return page.evaluate(() => {
     const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
@@ -82,7 +77,7 @@ describe('the visible size', () => {
     const dump = await h.sceneDump(page);
     assert.deepEqual(dump.visibleSize, [390, 693]);
     assert.equal(h.screenOf(dump), 'HelloWorld');
-    await tapView(page, TITLE_PLAY);
+    await h.tapView(page, TITLE_PLAY);
     await h.waitForScreen(page, 'Selection');
     await context.close();
   });
@@ -186,7 +181,7 @@ describe('messages instead of a blank page', () => {
     await h.frames(page, 120);
     const reports = log.errors.filter((e) => e.includes('bg.png'));
     assert.equal(reports.length, 1, `one report of bg.png: ${JSON.stringify(log.errors)}`);
-    await tapView(page, TITLE_PLAY);
+    await h.tapView(page, TITLE_PLAY);
     await h.waitForScreen(page, 'Selection');
     await context.close();
   });
@@ -203,7 +198,7 @@ describe('phone conventions', () => {
     assert.equal(log.heard, false, 'nothing was heard before the touch');
     // Nothing evaluated in the page so far: the tap alone must start it.
     const running = waitForConsole(page, /^audio-state running/, 10000);
-    await tapView(page, NEUTRAL);
+    await h.tapView(page, NEUTRAL);
     await running;
     await page.waitForTimeout(1500);
     const peak = await page.evaluate(() => window.__audioPeak);
@@ -221,7 +216,7 @@ describe('phone conventions', () => {
     }]});
     await page.goto(server.url);
     await h.waitForTitle(page);
-    await tapView(page, NEUTRAL);
+    await h.tapView(page, NEUTRAL);
     await page.waitForFunction(() => window.__audioPeakNow > 0.01, null, {timeout: 10000});
     await page.evaluate(() => window.__setHidden(true));
     await page.waitForTimeout(600);
@@ -240,7 +235,7 @@ describe('phone conventions', () => {
     const {context, page} = await h.openPage(browser, 'phone');
     await page.goto(server.url);
     await h.waitForTitle(page);
-    await tapView(page, NEUTRAL);
+    await h.tapView(page, NEUTRAL);
     await h.frames(page, 120);
     const panelY = (dump) => h.nodes(dump).find((n) => n.picture === 'box2.png')?.y;
     const settled = async (from) => {  // the panel's place once it has moved and stopped
@@ -259,7 +254,7 @@ describe('phone conventions', () => {
     assert.notEqual(down, up, 'the quit panel moved into view');
     assert.equal(new URL(page.url()).pathname, '/', 'still on the page');
     assert.equal(await page.evaluate(() => history.state && history.state.dressup), 'game', 'the entry is restored');
-    await tapView(page, [474, 547]);  // Not now
+    await h.tapView(page, [474, 547]);  // Not now
     assert.equal(await settled(down), up, 'Not now put it away');
     await context.close();
   });
@@ -268,7 +263,7 @@ describe('phone conventions', () => {
     const {context, page} = await h.openPage(browser, 'phone');
     await page.goto(server.url);
     await h.waitForTitle(page);
-    await tapView(page, NEUTRAL);
+    await h.tapView(page, NEUTRAL);
     await page.evaluate(() => new Promise((resolve) => {
       history.back();
       setTimeout(() => { history.back(); history.back(); setTimeout(resolve, 500); }, 1);
@@ -286,7 +281,7 @@ describe('phone conventions', () => {
     await page.goto(server.url);
     await h.waitForTitle(page);
     const opened = context.waitForEvent('page', {timeout: 10000});
-    await tapView(page, TITLE_STORE);
+    await h.tapView(page, TITLE_STORE);
     const tab = await opened;
     await tab.waitForLoadState();
     assert.match(tab.url(), /\/store\/search\?q=pub:/);
@@ -314,7 +309,7 @@ describe('install and play offline', () => {
     await page.reload();
     await h.waitForTitle(page);
     await h.frames(page, 120);
-    await tapView(page, TITLE_PLAY);
+    await h.tapView(page, TITLE_PLAY);
     await h.waitForScreen(page, 'Selection');
     assert.equal(own.requests.length, served, 'nothing reached the server');
     assert.deepEqual(log.errors, []);
