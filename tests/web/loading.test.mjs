@@ -103,7 +103,7 @@ describe('the rest of the pack, behind the title', () => {
     return release;
   }
 
-  test('a screen whose pictures are still on their way shows a small mark, and fills in once they come',
+  test('a screen whose pictures are still on their way shows the loading panel over it, and fills in once they come',
        async () => {
     const {context, page, log} = await h.openPage(browser, 'phone');
     const release = await holdRest(page);
@@ -113,17 +113,18 @@ describe('the rest of the pack, behind the title', () => {
     await h.frames(page, 120);
     await h.tapView(page, TITLE_PLAY);
     await h.waitForScreen(page, 'Selection');
-    await page.locator('#arriving').waitFor({state: 'visible', timeout: 5000});
-    const box = await page.locator('#arriving').boundingBox();
-    const canvas = await h.canvasBox(page);
-    assert.ok(box.width < canvas.width / 3 && box.height < 40, 'the mark is small');
+    // The selection screen's background is among what is missing: not a black screen, the panel.
+    await page.locator('#loading').waitFor({state: 'visible', timeout: 5000});
+    assert.match(await page.locator('#status').textContent(), /Loading the pictures/);
+    assert.ok(await page.locator('#arriving').isHidden());
     assert.ok(await page.evaluate(() => window.Module.ccall('web_pictures_pending', 'number', [], [])) > 0);
-    // The game goes on meanwhile: a model can be chosen.
+    // The game goes on meanwhile, touched through the panel: a model can be chosen.
     await h.tapView(page, SELECTION_MODEL);
     release();
     await h.waitForScreen(page, 'MakeUpLayer');
     await h.picturesDecoded(page, 30000);
-    await page.locator('#arriving').waitFor({state: 'hidden', timeout: 5000});
+    await page.locator('#loading').waitFor({state: 'hidden', timeout: 5000});
+    assert.ok(await page.locator('#arriving').isHidden());
     assert.deepEqual(log.errors, []);
     await context.close();
   });

@@ -263,6 +263,7 @@ describe('phone conventions', () => {
     const {context, page} = await h.openPage(browser, 'phone');
     await page.goto(server.url);
     await h.waitForTitle(page);
+    await h.frames(page, 120);  // Play has dropped in: the sky is clear
     await h.tapView(page, NEUTRAL);
     await page.evaluate(() => new Promise((resolve) => {
       history.back();
