@@ -359,7 +359,8 @@ window.dressupPageStarted = true;
   var markTimer = 0, waitLevel = 0;
   function onArriving(level) {
     clearTimeout(markTimer);
-    level = waitLevel = Number(level);
+    // Kept where tests and measurements can read it.
+    level = waitLevel = window.dressupWaitLevel = Number(level);
     if (level === 0) {
       loading.hidden = true;
       loading.classList.remove('over-game');

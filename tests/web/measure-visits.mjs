@@ -3,8 +3,10 @@
 //   node tests/web/measure-visits.mjs [RUNS] [ROW...]
 // For each row, the median of RUNS fresh visits (default 3): the first title
 // frame, the studio after PLAY and a model (the tour's own waits included,
-// timed from navigation until every picture the studio names is in), the
-// bytes the server sent before the title and in all (the page's and its
+// timed from navigation until no picture in view is still on its way, and
+// until every picture the studio names is in), the
+// bytes that came before the title (as the browser received them: over the
+// wire, compressed) and in all (as the server sent them: the page's and its
 // service worker's, once the worker has taken over), and the layout shift of
 // the page. Networks are Lighthouse's mobile ones, either throttled in the
 // browser (DevTools, which leaves the worker's own downloads alone) or paced
@@ -50,19 +52,24 @@ async function visit(browser, row, server, context) {
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Network.enable');
+  let received = 0;
+  cdp.on('Network.loadingFinished', (e) => { received += e.encodedDataLength; });
   if (row.network) await cdp.send('Network.emulateNetworkConditions', h.NETWORKS[row.network]);
   if (row.cpu) await cdp.send('Emulation.setCPUThrottlingRate', {rate: row.cpu});
   const before = sent(server);
   await page.goto(server.url);
   await h.waitForTitle(page, 180000);
   const title = await page.evaluate(() => window.dressupFirstFrameMs);
-  const atTitle = sent(server) - before;
+  const atTitle = received;
   await h.frames(page, 120);
   await h.tapView(page, TITLE_PLAY);
   await h.waitForScreen(page, 'Selection', 180000);
   await h.frames(page, 30);
   await h.tapView(page, SELECTION_MODEL);
   await h.waitForScreen(page, 'MakeUpLayer', 180000);
+  await h.frames(page, 2);
+  await page.waitForFunction(() => !window.dressupWaitLevel, null, {timeout: 180000, polling: 'raf'});
+  const shown = await page.evaluate(() => performance.now());
   await h.picturesDecoded(page, 180000);
   const studio = await page.evaluate(() => performance.now());
   // Everything in, and the worker in charge: the whole visit's bytes.
@@ -70,7 +77,7 @@ async function visit(browser, row, server, context) {
     .catch(() => {});
   const shift = await page.evaluate(() => window.__shift);
   await cdp.detach();
-  return {title, studio, atTitle, total: sent(server) - before, shift, context, page};
+  return {title, shown, studio, atTitle, total: sent(server) - before, shift, context, page};
 }
 
 const browser = await h.launchBrowser();
@@ -96,7 +103,8 @@ try {
     const pick = (k) => median(got.map((g) => g[k]));
     const kb = (n) => (n / 1000).toFixed(0) + ' kB';
     console.log(`${name.padEnd(13)} title ${(pick('title') / 1000).toFixed(2)} s ` +
-                `(${got.map((g) => (g.title / 1000).toFixed(2)).join(', ')}), studio ${(pick('studio') / 1000).toFixed(2)} s, ` +
+                `(${got.map((g) => (g.title / 1000).toFixed(2)).join(', ')}), studio shown ${(pick('shown') / 1000).toFixed(2)} s, ` +
+                `all its pictures ${(pick('studio') / 1000).toFixed(2)} s, ` +
                 `before the title ${kb(pick('atTitle'))}, in all ${kb(pick('total'))}, layout shift ${pick('shift').toFixed(3)}`);
   }
 } finally {
