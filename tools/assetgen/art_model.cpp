@@ -209,36 +209,41 @@ void lid_line(cairo_t* cr, double x, double y, int side, double d) {
   cairo_set_line_width(cr, 3.4 * d);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_stroke(cr);
-  // A little lift at the outer corner.
-  Pt o = lid_point(x, y, side, 1);
-  cairo_move_to(cr, o.x - side * 7, o.y - 1.5);
-  cairo_curve_to(cr, o.x - side * 2, o.y - 0.5, o.x + side * 2, o.y + 1, o.x + side * 5, o.y + 3);
-  cairo_set_line_width(cr, 2.4 * d);
+}
+
+// Her own lashes: a fringe along the outer half of an upper lid (side -1
+// left, +1 right) of the eye at (x, y), ending in a little lift at the
+// corner. The eraser fades the lash layer, and wiping make-up off must not
+// leave her lashless, so they are drawn in the model pictures themselves (and
+// again in the lash layers' built pictures, which then change nothing when
+// wiped). Every lash item covers them stroke for stroke (draw_lashes).
+// `widen` thickens the strokes.
+void natural_lashes(cairo_t* cr, double x, double y, int side, double d, Col col, double widen = 0) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  set(cr, col);
+  for (int i = 0; i < 6; ++i) {
+    double tt = 0.40 + 0.09 * i;
+    Pt p = lid_point(x, y, side, tt), q = lid_point(x, y, side, tt + 0.01);
+    double dx = q.x - p.x, dy = q.y - p.y, n = std::hypot(dx, dy);
+    double nx = -dy / n * side, ny = dx / n * side;
+    if (ny < 0) nx = -nx, ny = -ny;
+    double len = 5 + 1.0 * i;
+    cairo_move_to(cr, p.x, p.y);
+    cairo_curve_to(cr, p.x + nx * len * 0.5, p.y + ny * len * 0.5, p.x + nx * len + side * len * 0.2, p.y + ny * len,
+                   p.x + nx * len * 0.8 + side * len * 0.45, p.y + ny * len * 0.85);
+    cairo_set_line_width(cr, 1.3 * d + widen);
+    cairo_stroke(cr);
+  }
+  Pt o = lid_point(x, y, side, 1), a = lid_point(x, y, side, 0.9);
+  cairo_move_to(cr, a.x, a.y);
+  cairo_curve_to(cr, a.x + (o.x - a.x) * 0.6, a.y + (o.y - a.y) * 0.6, o.x, o.y + 0.8, o.x + side * 2.2, o.y + 2.4);
+  cairo_set_line_width(cr, 2.2 * d + widen);
   cairo_stroke(cr);
 }
 
-// Her own lashes: a few towards the outer corner of each eye around (cx, y).
-// They are the lash layer's built pictures, not the model's, so the lashes a
-// player chooses replace them instead of tangling with them.
+// Both eyes' natural lashes of a head whose centre line is cx.
 void natural_lashes(cairo_t* cr, double cx, double y, double d) {
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  for (int side : {-1, 1}) {
-    double x = cx + side * kFace.eye_dx;
-    for (int i = 0; i < 5; ++i) {
-      double tt = 0.55 + 0.1 * i;
-      Pt p = lid_point(x, y, side, tt), q = lid_point(x, y, side, tt + 0.01);
-      double dx = q.x - p.x, dy = q.y - p.y, n = std::hypot(dx, dy);
-      double nx = -dy / n * side, ny = dx / n * side;
-      if (ny < 0) nx = -nx, ny = -ny;
-      double len = 5 + 2.2 * i;
-      cairo_move_to(cr, p.x, p.y);
-      cairo_curve_to(cr, p.x + nx * len * 0.5, p.y + ny * len * 0.5, p.x + nx * len + side * len * 0.3, p.y + ny * len,
-                     p.x + nx * len * 0.7 + side * len * 0.6, p.y + ny * len * 0.8);
-      set(cr, hex("#3a2228"));
-      cairo_set_line_width(cr, 1.4 * d);
-      cairo_stroke(cr);
-    }
-  }
+  for (int side : {-1, 1}) natural_lashes(cr, cx + side * kFace.eye_dx, y, side, d, hex("#3a2228"));
 }
 
 }  // namespace
@@ -428,6 +433,7 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
   }
+  natural_lashes(cr, h.cx, h.eye, d);
   // A small nose: the tip's shadow and a glint.
   double ny = h.lip + std::max(22.0, (h.eye - h.lip) * (h.closeup ? 0.33 : 0.3));
   cairo_move_to(cr, h.cx - 6 * d, ny + 1);
@@ -1154,8 +1160,9 @@ void draw_shadow(const Sources& s, cairo_t* cr, Pt c, size_t r) {
 
 // Lashes: drawn around the close-up's eyes, whose lids lie 6 units below the
 // doll's in this picture. The lash line runs between the two, where a thick
-// line covers both; the lower lashes grow down from under the outer third of
-// the lower lid, clear of the iris on both heads.
+// line covers both lid lines and the close-up's own short lashes; the lower
+// lashes grow down from under the outer third of the lower lid, clear of the
+// iris on both heads.
 void draw_lashes(const Sources& s, cairo_t* cr, Pt c, size_t r, double k = 1) {
   const Table& t = s.items.at("lash");
   Col col = t.col(r, "colour");
@@ -1169,7 +1176,7 @@ void draw_lashes(const Sources& s, cairo_t* cr, Pt c, size_t r, double k = 1) {
     double x = c.x + side * f.eye_dx, y = c.y + shift / 2;
     upper_lid(cr, x, y, side);
     set(cr, col);
-    cairo_set_line_width(cr, (shift + 1.5) * k);
+    cairo_set_line_width(cr, (shift + 3) * k);
     cairo_stroke(cr);
     for (int i = 0; i < count; ++i) {
       double tt = 0.12 + 0.88 * i / std::max(1, count - 1);
@@ -1209,6 +1216,26 @@ void draw_lashes(const Sources& s, cairo_t* cr, Pt c, size_t r, double k = 1) {
         cairo_stroke(cr);
       }
     }
+  }
+  // Her own lashes, drawn again in this colour and a little wider so that
+  // they vanish under this pair: the doll's whole; the close-up's where they
+  // rise above its lash line, which is where they stand clear of the doll's
+  // lid (on the doll, those parts are short tips over her lash line).
+  const double dd = standing_head().detail, cd = closeup_head().detail;
+  for (int side : {-1, 1}) {
+    double x = c.x + side * f.eye_dx, yd = c.y + shift;
+    natural_lashes(cr, x, yd, side, dd, col, 1.0);
+    cairo_save(cr);
+    Pt in = lid_point(x, yd, side, 0), out = lid_point(x, yd, side, 1);
+    upper_lid(cr, x, yd, side);
+    cairo_line_to(cr, out.x + side * 20, out.y);
+    cairo_line_to(cr, out.x + side * 20, yd + 100);
+    cairo_line_to(cr, in.x - side * 20, yd + 100);
+    cairo_line_to(cr, in.x - side * 20, in.y);
+    cairo_close_path(cr);
+    cairo_clip(cr);
+    natural_lashes(cr, x, c.y, side, cd, col, 1.0);
+    cairo_restore(cr);
   }
 }
 
