@@ -1872,6 +1872,8 @@ void add_model_jobs(Jobs& jobs) {
       return render_local(kThumb, kThumb, [&](cairo_t* cr) {
         thumb_card(cr, s.c("lavender"));
         cairo_save(cr);
+        rounded_rect(cr, 8, 9, kThumb - 16, kThumb - 17, 13);  // long lashes stop at the card's edge
+        cairo_clip(cr);
         cairo_translate(cr, 50, 44);
         cairo_scale(cr, 1.12, 1.12);  // the whole eye inside the tile
         cairo_translate(cr, -kFace.eye_dx, 0);
