@@ -5,6 +5,7 @@
 
 #include "PackPicture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -352,5 +353,41 @@ TEST(DollOverlays, EveryShoeShowsWholeBelowTheHemOfEveryDress) {
       EXPECT_GT(seen, 300) << numbered("shoes_", n) << " under " << numbered("dress_", d);
       EXPECT_EQ(hidden, 0) << numbered("shoes_", n) << " under " << numbered("dress_", d);
     }
+  }
+}
+
+TEST(WearThumbnails, EveryShoeThumbnailShowsThePairSheWearsSeenFromTheFront) {
+  // She wears a mirrored pair seen from the front; its thumbnail shows that
+  // pair: mirror-symmetric about the card's middle, with the worn picture's
+  // main colour on both sides (a lone shoe from the side fails both).
+  for (int n = 1; n <= 10; ++n) {
+    PackPicture worn = decodePackPicture(fs::path(ASSET_PACK_DIR) / numbered("shoes_", n));
+    PackPicture thumb = decodePackPicture(fs::path(ASSET_PACK_DIR) / numbered("shoes_thumb_", n));
+    ASSERT_GT(worn.w, 0) << numbered("shoes_", n);
+    ASSERT_GT(thumb.w, 0) << numbered("shoes_thumb_", n);
+    auto px = [](const PackPicture& p, int x, int y) { return &p.rgba[(size_t(y) * size_t(p.w) + size_t(x)) * 4]; };
+    // The worn pair's commonest colour among its opaque pixels (8 levels a channel).
+    std::vector<int> votes(512);
+    for (int y = 0; y < worn.h; ++y)
+      for (int x = 0; x < worn.w; ++x)
+        if (const unsigned char* p = px(worn, x, y); p[3] == 255) ++votes[size_t((p[0] >> 5) * 64 + (p[1] >> 5) * 8 + (p[2] >> 5))];
+    const int main = int(std::max_element(votes.begin(), votes.end()) - votes.begin());
+    auto is_main = [&](const unsigned char* p) {
+      return p[3] > 200 && (p[0] >> 5) * 64 + (p[1] >> 5) * 8 + (p[2] >> 5) == main;
+    };
+    int unlike = 0, pairs = 0, left = 0, right = 0;
+    for (int y = 0; y < thumb.h; ++y)
+      for (int x = 0; x < thumb.w / 2; ++x) {
+        const unsigned char *a = px(thumb, x, y), *b = px(thumb, thumb.w - 1 - x, y);
+        int d = 0;
+        for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(a[c]) - int(b[c])));
+        unlike += d > 48;
+        ++pairs;
+        left += is_main(a);
+        right += is_main(b);
+      }
+    EXPECT_LT(unlike, pairs / 40) << numbered("shoes_thumb_", n) << " is not a mirrored pair";
+    EXPECT_GT(left, 12) << numbered("shoes_thumb_", n) << ": no left shoe of the worn colour";
+    EXPECT_GT(right, 12) << numbered("shoes_thumb_", n) << ": no right shoe of the worn colour";
   }
 }
