@@ -10,19 +10,21 @@
 namespace assetgen {
 
 // The close-up's features follow from the layer points (model.h); what is
-// left free is chosen so that each shared picture lands on its feature:
+// left free is chosen so that each shared picture lands on its feature and
+// the long lower face the points force reads as little long as it can:
 // - the mouth lies 176 units under the eyes, where the doll's lies 53: the
-//   close-up is a grown girl's oval, tapering from the cheekbones (jaw 0.9)
-//   to a soft chin 63 under the mouth, its eyes a little above the middle of
-//   the head;
-// - the necklace's chain ends at 37 units from the centre line, 117 high: the
-//   neck keeps 40 units' half width down to there (flaring below, into a chest
-//   the bench hides at its sides), so the chain meets the neck's sides and
-//   passes under the robe's lapels, which rise behind the neck to frame it;
+//   close-up is a grown girl's soft oval, full from the cheekbones down to a
+//   round jaw (jaw 0.96) and a chin only 55 under the mouth, with a crown
+//   low over the brows (the hair and the towel follow it) and a shade inside
+//   its edge that gives it volume;
+// - the necklace's chain ends at 37 units from the centre line, 117 high,
+//   under the robe's lapels, which rise behind the neck to frame it; the neck
+//   keeps 50 units' half width (a grown girl's, not a stalk) and flares below
+//   into a chest the bench hides at its sides;
 // - the shadow picture puts its colour 21 units higher over her eyes than
 //   over the doll's: her brows stand 80 over the eyes, the shadow reaching up
 //   to them from the crease, its veil covering the lid below.
-Head closeup_head() { return {374, 742, 529, 353, 452, 401, 290, 40, 87, 1.15, 609, 128, {112, 84}, 0.9, true}; }
+Head closeup_head() { return {374, 726, 529, 353, 452, 401, 298, 50, 87, 1.15, 609, 128, {112, 84}, 0.96, true}; }
 Head standing_head() { return {395, 966, 838, 785, 812, 806, 757, 31, 712, 1.0, 886, 730, {44, 700}}; }
 
 namespace {
@@ -389,10 +391,41 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
   set(cr, alpha(line, 0.7));
   cairo_set_line_width(cr, 1.8 * d);
   cairo_stroke(cr);
-  // Natural cheeks.
+  if (h.closeup) {
+    // Her longer face is given volume so that it reads as a soft round
+    // oval, not a long flat plane: a shade inside its edge, deepest along
+    // the jaw, a light on the chin and a touch of shade under the lower lip.
+    cairo_save(cr);
+    face_outline(cr, h);
+    cairo_clip(cr);
+    face_outline(cr, h);
+    cairo_pattern_t* rim = cairo_pattern_create_linear(0, h.eye, 0, h.chin);
+    cairo_pattern_add_color_stop_rgba(rim, 0, shade.r, shade.g, shade.b, 0.0);
+    cairo_pattern_add_color_stop_rgba(rim, 0.45, shade.r, shade.g, shade.b, 0.22);
+    cairo_pattern_add_color_stop_rgba(rim, 1, shade.r, shade.g, shade.b, 0.38);
+    cairo_set_source(cr, rim);
+    cairo_set_line_width(cr, 34);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(rim);
+    ellipse(cr, h.cx + 4, h.chin + 24, 30, 14);
+    fill_rgrad(cr, h.cx + 4, h.chin + 24, 30, {1, 1, 1, 0.35}, {1, 1, 1, 0});
+    ellipse(cr, h.cx, h.lip - f.lip_h * 0.75, 20, 5);
+    fill_rgrad(cr, h.cx, h.lip - f.lip_h * 0.75, 20, alpha(shade, 0.45), alpha(shade, 0));
+    cairo_restore(cr);
+  }
+  // Natural cheeks: the close-up's a little fuller, filling her cheeks.
   for (int side : {-1, 1}) {
-    ellipse(cr, h.cx + side * f.cheek_dx, h.cheek, 28, 18);
-    fill_rgrad(cr, h.cx + side * f.cheek_dx, h.cheek, 28, alpha(hex("#f4a0a0"), 0.32), alpha(hex("#f4a0a0"), 0));
+    if (!h.closeup) {
+      ellipse(cr, h.cx + side * f.cheek_dx, h.cheek, 28, 18);
+      fill_rgrad(cr, h.cx + side * f.cheek_dx, h.cheek, 28, alpha(hex("#f4a0a0"), 0.32), alpha(hex("#f4a0a0"), 0));
+      continue;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, h.cx + side * f.cheek_dx, h.cheek);
+    cairo_scale(cr, 1, 0.66);
+    ellipse(cr, 0, 0, 36, 36);
+    fill_rgrad(cr, 0, 0, 36, alpha(hex("#f4a0a0"), 0.34), alpha(hex("#f4a0a0"), 0));
+    cairo_restore(cr);
   }
   // Eyes: white, a plain brown iris, glints, lid lines, crease and brow.
   for (int side : {-1, 1}) {
