@@ -481,12 +481,18 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
     // Her longer face: the bridge of the nose as a soft shade down from the
     // brows on the side away from the light, nostrils either side of the
     // tip, and the little groove above the lip.
-    cairo_move_to(cr, h.cx + 9 * d, h.eye + 6);
-    cairo_curve_to(cr, h.cx + 11 * d, h.eye - 40, h.cx + 11 * d, ny + 30, h.cx + 8 * d, ny + 8);
-    set(cr, alpha(shade, 0.3));
+    // (only its lower half, fading upwards: a full-length stripe would draw
+    // the eye down the whole long middle of her face).
+    cairo_move_to(cr, h.cx + 10 * d, ny + 52);
+    cairo_curve_to(cr, h.cx + 11 * d, ny + 36, h.cx + 11 * d, ny + 20, h.cx + 8 * d, ny + 8);
+    cairo_pattern_t* bridge = cairo_pattern_create_linear(0, ny + 52, 0, ny + 8);
+    cairo_pattern_add_color_stop_rgba(bridge, 0, shade.r, shade.g, shade.b, 0);
+    cairo_pattern_add_color_stop_rgba(bridge, 1, shade.r, shade.g, shade.b, 0.32);
+    cairo_set_source(cr, bridge);
     cairo_set_line_width(cr, 5 * d);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
+    cairo_pattern_destroy(bridge);
     for (int side : {-1, 1}) {
       cairo_move_to(cr, h.cx + side * 8 * d, ny + 4);
       cairo_curve_to(cr, h.cx + side * 13 * d, ny + 3, h.cx + side * 13 * d, ny - 4, h.cx + side * 7 * d, ny - 4);
