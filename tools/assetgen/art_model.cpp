@@ -233,7 +233,7 @@ void natural_lashes(cairo_t* cr, double x, double y, int side, double d, Col col
     cairo_move_to(cr, p.x, p.y);
     cairo_curve_to(cr, p.x + nx * len * 0.5, p.y + ny * len * 0.5, p.x + nx * len + side * len * 0.2, p.y + ny * len,
                    p.x + nx * len * 0.8 + side * len * 0.45, p.y + ny * len * 0.85);
-    cairo_set_line_width(cr, 1.3 * d + widen);
+    cairo_set_line_width(cr, 1.05 * d + widen);
     cairo_stroke(cr);
   }
   Pt o = lid_point(x, y, side, 1), a = lid_point(x, y, side, 0.9);
