@@ -694,17 +694,22 @@ void draw_shoes(const Sources& s, cairo_t* cr, size_t r) {
 
 void shoes_on_ankles(const Sources& s, cairo_t* cr, size_t r) {
   const double top = B.foot_y + 48;
+  const double closer = 7;  // the feet drawn nearer each other, so the shoes fill more of the card
   Col skin = s.c("skin"), line = mix(skin, hex("#9a5a4a"), 0.6);
   cairo_push_group(cr);
-  cairo_rectangle(cr, B.cx - 80, B.foot_y - 10, 160, top - B.foot_y + 10);
-  cairo_clip(cr);
-  legs_outline(cr, 0);
-  set(cr, skin);
-  cairo_fill_preserve(cr);
-  set(cr, alpha(line, 0.55));
-  cairo_set_line_width(cr, 1.4);
-  cairo_stroke(cr);
-  cairo_reset_clip(cr);
+  for (int side : {-1, 1}) {
+    cairo_save(cr);
+    cairo_translate(cr, -side * closer, 0);
+    cairo_rectangle(cr, side < 0 ? B.cx - 100 : B.cx, B.foot_y - 20, 100, top - B.foot_y + 20);
+    cairo_clip(cr);
+    legs_outline(cr, side);
+    set(cr, skin);
+    cairo_fill_preserve(cr);
+    set(cr, alpha(line, 0.55));
+    cairo_set_line_width(cr, 1.4);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
   // The legs fade out upwards; the shoes are drawn whole over them.
   cairo_pattern_t* fade = cairo_pattern_create_linear(0, top, 0, B.foot_y + 32);
   cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
@@ -714,7 +719,14 @@ void shoes_on_ankles(const Sources& s, cairo_t* cr, size_t r) {
   cairo_paint(cr);
   cairo_pattern_destroy(fade);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  draw_shoes(s, cr, r);
+  for (int side : {-1, 1}) {
+    cairo_save(cr);
+    cairo_translate(cr, -side * closer, 0);
+    cairo_rectangle(cr, side < 0 ? B.cx - 100 : B.cx, B.foot_y - 20, 100, 100);
+    cairo_clip(cr);
+    draw_shoes(s, cr, r);
+    cairo_restore(cr);
+  }
   cairo_pop_group_to_source(cr);
   cairo_paint(cr);
 }
