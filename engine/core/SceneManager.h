@@ -69,6 +69,10 @@ private:
     std::string title_;
 };
 
+// The device's Back key, by SDL's name: a phone's Back gesture in the
+// browser, the headless script's `key`.
+inline constexpr const char* kBackKey = "AC Back";
+
 struct InputEvent {
     enum class Type { Press, Move, Release, Cancel, KeyRelease } type;
     Vec2 view;        // view pixels from the top-left corner

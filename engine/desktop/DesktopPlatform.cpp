@@ -205,7 +205,7 @@ int DesktopPlatform::run() {
     m->setDrawingEnabled(true);
     ReadinessProbe probe(*g_renderer);
     while (running && SdlFrameDriver::seconds() < startUntil) {
-        TextureCache::instance().collect(0.004);
+        TextureCache::instance().collect(kFrameUploadBudget);
         m->setRenderer(&probe);
         m->draw();
         m->setRenderer(g_renderer.get());

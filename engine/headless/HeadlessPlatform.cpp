@@ -142,10 +142,6 @@ bool HeadlessPlatform::dumpTo(const std::string& path, std::string* why) {
 
 namespace {
 
-struct ScriptError {
-    std::string message;
-};
-
 // The whole word, NUL bytes included, must be the number.
 bool parseNumber(const std::string& word, double& value) {
     char* end = nullptr;
@@ -236,7 +232,7 @@ int runHeadlessScript(HeadlessPlatform& platform, const HeadlessScript& script, 
             pending = true;
         } else if (cmd == "key") {
             if (w.size() > 2) return fail(2, "key takes at most one key name");
-            const std::string name = w.size() == 2 ? w[1] : "AC Back";
+            const std::string name = w.size() == 2 ? w[1] : kBackKey;
             if (holdsNul(name) || SDL_GetKeyFromName(name.c_str()) == SDLK_UNKNOWN)
                 return fail(2, "unknown key name " + quoteInput(name));
             platform.key(name);

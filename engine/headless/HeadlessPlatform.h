@@ -16,6 +16,7 @@
 
 #include "core/Application.h"
 #include "core/Geometry.h"
+#include "core/SceneManager.h"
 #include "platform/Options.h"
 
 namespace eng {
@@ -49,7 +50,7 @@ public:
     // A press, one frame, and a release (delivered by the next frame).
     void tap(float vx, float vy);
     // Releases a key; the back key unless named.
-    void key(const std::string& name = "AC Back");
+    void key(const std::string& name = kBackKey);
     void step(int frames = 1);
     long frame() const;
     bool hasEnded() const;

@@ -181,7 +181,7 @@ bool start(NativeEntryPoint entry, std::string* error) {
     w.options.assets = "/assets";
     w.options.pack = web_page_pack();
     // No threads in a plain page: pictures decode within the frame's budget.
-    TextureCache::setWorkerCount(0);
+    TextureCache::instance().setWorkerCount(0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         *error = std::string("cannot start SDL: ") + SDL_GetError();
         return false;
@@ -228,7 +228,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void web_back() {
     if (!eng::web().running) return;
-    eng::SceneManager::getInstance()->pushEvent({eng::InputEvent::Type::KeyRelease, {}, 0, "AC Back"});
+    eng::SceneManager::getInstance()->pushEvent({eng::InputEvent::Type::KeyRelease, {}, 0, eng::kBackKey});
 }
 
 EMSCRIPTEN_KEEPALIVE void web_file_arrived(const char* path) {
