@@ -58,6 +58,8 @@ SceneManager* SceneManager::getInstance() {
     return g_instance;
 }
 
+SceneManager* SceneManager::existingInstance() { return g_instance; }
+
 long SceneManager::frameNumber() { return g_frame; }
 
 void SceneManager::destroyInstance() {

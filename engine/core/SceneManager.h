@@ -83,6 +83,9 @@ struct InputEvent {
 class SceneManager {
 public:
     static SceneManager* getInstance();
+    // The instance if there is one: null before the first getInstance() and
+    // after destroyInstance().
+    static SceneManager* existingInstance();
     // Frames stepped so far (0 during launch).
     static long frameNumber();
     // Ends the process-wide instance and everything it holds (tests, exit).
