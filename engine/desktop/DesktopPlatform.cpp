@@ -14,11 +14,9 @@
 #include "core/Renderer.h"
 #include "core/SceneManager.h"
 #include "core/TextureCache.h"
-#include "desktop/ActivityStandIn.h"
-#include "headless/HeadlessPlatform.h"
-#include "platform/FrameDriver.h"
+#include "standin/ActivityStandIn.h"
+#include "sdl/FrameDriver.h"
 #include "platform/PlatformSetup.h"
-#include "sdl/MixerLibrary.h"
 #include "sdl/MixerSoundDevice.h"
 #include "sdl/StartingSoundDevice.h"
 #include "sdl/SdlRenderer.h"
@@ -245,69 +243,19 @@ int DesktopPlatform::run() {
     return 0;
 }
 
-int runPlatformMain(int argc, char** argv, NativeEntryPoint entry) {
+RunOutcome runDesktop(const PlatformOptions& options, NativeEntryPoint entry, FrameProfile* profile) {
     // The process ends with the run: its end never waits for the sound device.
     leaveSoundDeviceToExit();
-    PlatformOptions o;
-    const OptionsResult parsed = parseOptions(argc, argv, &o);
-    if (parsed.outcome == OptionsResult::Outcome::Exit) {
-        std::fputs(parsed.output.c_str(), parsed.exitStatus == 0 ? stdout : stderr);
-        return parsed.exitStatus;
-    }
     std::string error;
-    if (const int status = checkAssetFolder(o, &error); status != 0) {
-        std::fprintf(stderr, "dressup: %s\n", error.c_str());
-        return status;
-    }
-    // Every frame's time, printed at the end: headless with --profile (drawing
-    // every frame), in the window with --stats.
-    FrameProfile profile;
-    const bool profiled = o.headless ? o.profile : o.stats;
-    auto printProfile = [&] {
-        if (!profiled) return;
-        std::printf("frame-time profile at %gx%g: %s", o.size.width, o.size.height, profile.report().c_str());
-        std::fflush(stdout);
-    };
-    if (o.headless) {
-        // The script is read whole before any file is written (the trace
-        // first), so no output can cut it short.
-        HeadlessScript script;
-        if (const int status = readHeadlessScript(o.script, &script, &error); status != 0) {
-            std::fprintf(stderr, "dressup: %s\n", error.c_str());
-            return status;
-        }
-        // Its sound device opens at once: SDL2_mixer loads while SDL audio starts.
-        preloadMixerLibrary();
-        HeadlessPlatform platform(o, /*keepTrace=*/false);
-        if (const int status = platform.traceStatus(&error); status != 0) {
-            std::fprintf(stderr, "dressup: %s\n", error.c_str());
-            return status;
-        }
-        if (!platform.launch(entry, &error)) {
-            std::fprintf(stderr, "dressup: %s\n", error.c_str());
-            return 1;
-        }
-        if (o.profile) {
-            platform.setDrawEveryFrame(true);
-            SceneManager::getInstance()->setFrameProfile(&profile);
-        }
-        int status = runHeadlessScript(platform, script, &error);
-        if (status == 0 && !platform.closeTrace(&error)) status = 1;
-        if (status != 0) std::fprintf(stderr, "dressup: %s\n", error.c_str());
-        SceneManager::getInstance()->setFrameProfile(nullptr);
-        printProfile();
-        return status;
-    }
-    DesktopPlatform platform(o);
+    DesktopPlatform platform(options);
     if (!platform.start(&error) || !platform.launch(entry, &error)) {
         std::fprintf(stderr, "dressup: %s\n", error.c_str());
-        return 1;
+        return {1, false};
     }
-    if (o.stats) SceneManager::getInstance()->setFrameProfile(&profile);
+    SceneManager::getInstance()->setFrameProfile(profile);
     const int status = platform.run();
     SceneManager::getInstance()->setFrameProfile(nullptr);
-    printProfile();
-    return status;
+    return {status, true};
 }
 
 }  // namespace eng

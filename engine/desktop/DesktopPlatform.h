@@ -15,8 +15,9 @@
 #include <string>
 
 #include "core/Application.h"
-#include "platform/FrameDriver.h"
+#include "sdl/FrameDriver.h"
 #include "platform/Options.h"
+#include "platform/PlatformMain.h"
 
 namespace eng {
 
@@ -39,8 +40,7 @@ private:
     std::unique_ptr<SdlFrameDriver> driver_;
 };
 
-// Parses the executable's options and runs the desktop or headless platform.
-// Returns the process's exit status.
-int runPlatformMain(int argc, char** argv, NativeEntryPoint entry);
+// The window's run of the executable's main (PlatformMain.h).
+RunOutcome runDesktop(const PlatformOptions& options, NativeEntryPoint entry, FrameProfile* profile);
 
 }  // namespace eng

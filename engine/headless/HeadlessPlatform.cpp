@@ -12,10 +12,12 @@
 #include "core/SceneManager.h"
 #include "core/TextureCache.h"
 #include "core/Trace.h"
-#include "desktop/ActivityStandIn.h"
+#include "standin/ActivityStandIn.h"
 #include "platform/Files.h"
 #include "platform/PlatformSetup.h"
 #include "sdl/CheckingSoundDevice.h"
+#include "sdl/MixerLibrary.h"
+#include "sdl/MixerSoundDevice.h"
 #include "sdl/SdlRenderer.h"
 
 namespace eng {
@@ -137,6 +139,34 @@ bool HeadlessPlatform::dumpTo(const std::string& path, std::string* why) {
     if (written && closed) return true;
     if (why) *why = std::strerror(written ? errno : error);
     return false;
+}
+
+RunOutcome runHeadless(const PlatformOptions& options, NativeEntryPoint entry, FrameProfile* profile) {
+    // The process ends with the run: its end never waits for the sound device.
+    leaveSoundDeviceToExit();
+    std::string error;
+    auto fail = [&error](int status) {
+        std::fprintf(stderr, "dressup: %s\n", error.c_str());
+        return RunOutcome{status, false};
+    };
+    // The script is read whole before any file is written (the trace
+    // first), so no output can cut it short.
+    HeadlessScript script;
+    if (const int status = readHeadlessScript(options.script, &script, &error); status != 0) return fail(status);
+    // Its sound device opens at once: SDL2_mixer loads while SDL audio starts.
+    preloadMixerLibrary();
+    HeadlessPlatform platform(options, /*keepTrace=*/false);
+    if (const int status = platform.traceStatus(&error); status != 0) return fail(status);
+    if (!platform.launch(entry, &error)) return fail(1);
+    if (profile) {
+        platform.setDrawEveryFrame(true);
+        SceneManager::getInstance()->setFrameProfile(profile);
+    }
+    int status = runHeadlessScript(platform, script, &error);
+    if (status == 0 && !platform.closeTrace(&error)) status = 1;
+    if (status != 0) std::fprintf(stderr, "dressup: %s\n", error.c_str());
+    SceneManager::getInstance()->setFrameProfile(nullptr);
+    return {status, true};
 }
 
 }  // namespace eng

@@ -19,6 +19,7 @@
 #include "core/SceneManager.h"
 #include "headless/Script.h"
 #include "platform/Options.h"
+#include "platform/PlatformMain.h"
 
 namespace eng {
 
@@ -78,5 +79,9 @@ private:
     int traceStatus_ = 0;     // the exit status that goes with it
     bool launched_ = false;
 };
+
+// The headless run of the executable's main (PlatformMain.h): reads the
+// script, opens the trace, launches and runs the script.
+RunOutcome runHeadless(const PlatformOptions& options, NativeEntryPoint entry, FrameProfile* profile);
 
 }  // namespace eng

@@ -18,7 +18,7 @@
 #include "core/SceneDump.h"
 #include "core/SceneManager.h"
 #include "core/TextureCache.h"
-#include "platform/FrameDriver.h"
+#include "sdl/FrameDriver.h"
 #include "platform/PlatformSetup.h"
 #include "sdl/MixerSoundDevice.h"
 #include "sdl/SdlRenderer.h"

@@ -16,7 +16,7 @@
 #include "core/JavaBridge.h"
 #include "core/Log.h"
 #include "core/Trace.h"
-#include "desktop/ActivityStandIn.h"
+#include "standin/ActivityStandIn.h"
 #include "platform/PlatformSetup.h"
 #include "sdl/CheckingSoundDevice.h"
 
