@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ActivityCalls.h"
 #include "core/JavaBridge.h"
 #include "core/Log.h"
 #include "core/Trace.h"
@@ -94,23 +95,6 @@ protected:
         Trace::setEnabled(false);
         Trace::clear();
         setLogEcho(true);
-    }
-
-    // The game's way of calling the activity: look up, call, release.
-    static bool callThroughBridge(const char* classPath, const char* method, const char* signature,
-                                  const char* link = nullptr) {
-        JavaBridge* bridge = JavaBridge::get();
-        JavaMethodInfo info;
-        if (!bridge->getStaticMethodInfo(info, classPath, method, signature)) return false;
-        if (link) {
-            void* string = bridge->newStringUTF(info, link);
-            bridge->callStaticVoidMethod(info, string);
-            bridge->deleteLocalRef(info, string);
-        } else {
-            bridge->callStaticVoidMethod(info);
-        }
-        bridge->deleteLocalRef(info, info.classID);
-        return true;
     }
 
     std::unique_ptr<Side> side;

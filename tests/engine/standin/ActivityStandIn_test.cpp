@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ActivityCalls.h"
 #include "core/JavaBridge.h"
 #include "core/Log.h"
 #include "core/Trace.h"
@@ -90,23 +91,6 @@ protected:
                               << "exit " << status << "\n";
         ::chmod(script.c_str(), 0755);
         return script.string();
-    }
-
-    // The game's way of calling the activity: look up, call, release.
-    static bool callThroughBridge(const char* classPath, const char* method, const char* signature,
-                                  const char* link = nullptr) {
-        JavaBridge* bridge = JavaBridge::get();
-        JavaMethodInfo info;
-        if (!bridge->getStaticMethodInfo(info, classPath, method, signature)) return false;
-        if (link) {
-            void* string = bridge->newStringUTF(info, link);
-            bridge->callStaticVoidMethod(info, string);
-            bridge->deleteLocalRef(info, string);
-        } else {
-            bridge->callStaticVoidMethod(info);
-        }
-        bridge->deleteLocalRef(info, info.classID);
-        return true;
     }
 
     fs::path dir;
