@@ -48,6 +48,7 @@ struct DrawContext {
     int culled = 0;
     int pending = 0;   // pictures in view not decoded yet
     int arriving = 0;  // of them, those whose files have not arrived
+    double arrivingArea = 0;  // window pixels those would cover (overlaps counted twice)
 };
 
 class Node : public Ref {

@@ -286,6 +286,8 @@ void SceneManager::draw() {
     lastOverdraw_ = drawn.overdraw;
     lastFrameComplete_ = ctx.pending == 0 && drawn.missing == 0;
     lastFrameArriving_ = ctx.arriving;
+    const double windowArea = double(ctx.windowRect.size.width) * double(ctx.windowRect.size.height);
+    lastFrameArrivingShare_ = windowArea > 0 ? std::min(1.0, ctx.arrivingArea / windowArea) : 0;
     if (displayStats_) drawStats(*renderer_, frameSteps_, lastDrawCalls_, lastOverdraw_, *recentFrames_);
     renderer_->endFrame();
 }

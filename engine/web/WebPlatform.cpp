@@ -45,6 +45,10 @@ EM_JS(char*, web_page_index, (), {
     return bytes;
 });
 
+// Pictures still arriving over this share of the window: the screen would
+// look empty.
+constexpr double kMostOfTheScreen = 0.5;
+
 // The work of each frame, in milliseconds.
 class FrameTimes {
 public:
@@ -78,7 +82,7 @@ struct Web {
     std::unique_ptr<SdlFrameDriver> driver;
     FrameTimes times;
     bool firstFrameTold = false;
-    int arrivingTold = 0;  // pictures in view still arriving, as the page last heard
+    int waitTold = 0;  // what the page last heard of pictures in view still arriving
     bool running = false;
 };
 
@@ -138,10 +142,12 @@ void frame() {
         w.firstFrameTold = true;
         web_tell_page("onFirstFrame", nullptr);
     }
-    // The page shows its progress mark while a picture in view is on its way.
-    const int arriving = SceneManager::getInstance()->lastFrameArriving();
-    if ((arriving > 0) != (w.arrivingTold > 0)) web_tell_page("onArriving", std::to_string(arriving).c_str());
-    w.arrivingTold = arriving;
+    // The page shows its progress while pictures in view are on their way:
+    // a small mark for a few, its loading panel when most of the screen waits.
+    const SceneManager* m = SceneManager::getInstance();
+    const int wait = m->lastFrameArriving() == 0 ? 0 : m->lastFrameArrivingShare() < kMostOfTheScreen ? 1 : 2;
+    if (wait != w.waitTold) web_tell_page("onArriving", std::to_string(wait).c_str());
+    w.waitTold = wait;
 }
 
 // The canvas's CSS size times min(devicePixelRatio, 2).

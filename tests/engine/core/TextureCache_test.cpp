@@ -265,6 +265,7 @@ TEST_P(ArrivingPictures, TakeTheirDeclaredSizeAtOnceAndDecodeOnceTheirFilesAreIn
     step(3);
     EXPECT_EQ(s->getTexture()->state(), Texture::State::Pending);
     EXPECT_EQ(m->lastFrameArriving(), 1);
+    EXPECT_DOUBLE_EQ(m->lastFrameArrivingShare(), 30.0 * 20 / (100 * 100)) << "the share of the window it would cover";
     EXPECT_FALSE(m->lastFrameComplete());
     EXPECT_EQ(TextureCache::instance().pendingCount(), 1u);
 
@@ -275,6 +276,7 @@ TEST_P(ArrivingPictures, TakeTheirDeclaredSizeAtOnceAndDecodeOnceTheirFilesAreIn
     step(1);
     ASSERT_TRUE(s->getTexture()->isReady());
     EXPECT_EQ(m->lastFrameArriving(), 0);
+    EXPECT_EQ(m->lastFrameArrivingShare(), 0);
     EXPECT_TRUE(m->lastFrameComplete());
     EXPECT_EQ(reportsAbout("late.png"), 0);
     m->setRenderer(nullptr);
