@@ -129,6 +129,9 @@ public:
     virtual void update(float dt) {}
 
     // --- lifecycle, in this order: enter, enter-after-transition, exit ---
+    // Each walks the children as they were when it began: a child that a
+    // handler adds meanwhile gets its own calls from addChild, and one it
+    // removes gets no more.
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
     virtual void onExitTransitionDidStart();
@@ -150,6 +153,8 @@ public:
 
 private:
     void sortChildren() const;
+    // Calls `step` on each child of the walk's start still attached here.
+    void forEachChild(void (Node::*step)());
 
     Vec2 position_;
     float scaleX_ = 1, scaleY_ = 1;

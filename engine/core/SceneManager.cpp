@@ -58,6 +58,8 @@ SceneManager* SceneManager::getInstance() {
     return g_instance;
 }
 
+SceneManager* SceneManager::existingInstance() { return g_instance; }
+
 long SceneManager::frameNumber() { return g_frame; }
 
 void SceneManager::destroyInstance() {
@@ -238,7 +240,7 @@ void SceneManager::step(float dt) {
     ++g_frame;
     const auto start = std::chrono::steady_clock::now();
     const bool drawing = drawingEnabled_ && renderer_;
-    TextureCache::instance().collect(0.004);
+    TextureCache::instance().collect(kFrameUploadBudget);
     dispatchInput();
     actions_.update(dt);
     updating_ = true;

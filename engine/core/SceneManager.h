@@ -69,6 +69,10 @@ private:
     std::string title_;
 };
 
+// The device's Back key, by SDL's name: a phone's Back gesture in the
+// browser, the headless script's `key`.
+inline constexpr const char* kBackKey = "AC Back";
+
 struct InputEvent {
     enum class Type { Press, Move, Release, Cancel, KeyRelease } type;
     Vec2 view;        // view pixels from the top-left corner
@@ -79,6 +83,9 @@ struct InputEvent {
 class SceneManager {
 public:
     static SceneManager* getInstance();
+    // The instance if there is one: null before the first getInstance() and
+    // after destroyInstance().
+    static SceneManager* existingInstance();
     // Frames stepped so far (0 during launch).
     static long frameNumber();
     // Ends the process-wide instance and everything it holds (tests, exit).

@@ -151,13 +151,13 @@ TEST_F(TextureCacheTest, NamesThatReachOutsideTheAssetFolderAreRefused) {
 }
 
 TEST_F(TextureCacheTest, WithoutWorkerThreadsPicturesDecodeOnTheMainThread) {
-    TextureCache::setWorkerCount(0);
+    TextureCache::instance().setWorkerCount(0);
     makePicture("a.png", 8, 8);
     Texture* t = TextureCache::instance().addImage("a.png");
     EXPECT_FALSE(t->isReady());
     TextureCache::instance().collect(1.0);
     EXPECT_TRUE(t->isReady());
-    TextureCache::setWorkerCount(2);
+    TextureCache::instance().setWorkerCount(2);
 }
 
 // Without workers the main thread decodes a few rows at a time: a budget
@@ -166,10 +166,10 @@ class MainThreadDecodeTest : public TextureCacheTest {
 protected:
     void SetUp() override {
         TextureCacheTest::SetUp();
-        TextureCache::setWorkerCount(0);
+        TextureCache::instance().setWorkerCount(0);
     }
     void TearDown() override {
-        TextureCache::setWorkerCount(2);
+        TextureCache::instance().setWorkerCount(2);
         TextureCacheTest::TearDown();
     }
     // Collects with no budget until the texture is done; the frames it took.
@@ -235,10 +235,10 @@ class ArrivingPictures : public TextureCacheTest, public ::testing::WithParamInt
 protected:
     void SetUp() override {
         TextureCacheTest::SetUp();
-        TextureCache::setWorkerCount(GetParam());
+        TextureCache::instance().setWorkerCount(GetParam());
     }
     void TearDown() override {
-        TextureCache::setWorkerCount(2);
+        TextureCache::instance().setWorkerCount(2);
         TextureCacheTest::TearDown();
     }
     std::string declare(const std::string& name, int w, int h) {
