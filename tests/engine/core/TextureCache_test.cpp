@@ -250,11 +250,7 @@ protected:
 
 TEST_P(ArrivingPictures, TakeTheirDeclaredSizeAtOnceAndDecodeOnceTheirFilesAreIn) {
     SceneManager* m = SceneManager::getInstance();
-    m->setVisibleSize({100, 100});
-    std::unique_ptr<SdlRenderer> renderer(SdlRenderer::createOffscreen(100, 100));
-    ASSERT_TRUE(renderer);
-    renderer->setUploadBudget(-1);
-    m->setRenderer(renderer.get());
+    drawEachFrame(100, 100);
     const std::string path = declare("late.png", 30, 20);
     Sprite* s = Sprite::create("late.png");
     s->setPosition({50, 50});
@@ -279,7 +275,6 @@ TEST_P(ArrivingPictures, TakeTheirDeclaredSizeAtOnceAndDecodeOnceTheirFilesAreIn
     EXPECT_EQ(m->lastFrameArrivingShare(), 0);
     EXPECT_TRUE(m->lastFrameComplete());
     EXPECT_EQ(reportsAbout("late.png"), 0);
-    m->setRenderer(nullptr);
 }
 
 TEST_P(ArrivingPictures, AFileThatArrivesWithAnotherSizeIsDamagedAndKeepsTheDeclaredOne) {
