@@ -296,6 +296,12 @@ window.dressupPageStarted = true;
     return open(build.wasm).then(function (got) {
       var response = got.response;
       var streaming = typeof WebAssembly.compileStreaming === 'function' && response.clone;
+      // The page's own copy needs neither counting nor keeping: compiled alone.
+      if (streaming && got.kept) {
+        onBytes(build.files[build.wasm] || 0);
+        var kept = WebAssembly.compileStreaming(response);
+        return {bytes: kept.then(function () { return null; }), compiled: kept};
+      }
       var copy = streaming ? response.clone() : response;
       var bytes = readBody(build.wasm, copy.body, got.kept, onBytes);
       var fromBytes = function () { return bytes.then(function (b) { return WebAssembly.compile(b); }); };
