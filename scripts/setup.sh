@@ -2,6 +2,8 @@
 # Installs the Debian packages the game, its asset generator and its tests need.
 # Only what is missing is installed; apt-get runs through sudo when not root.
 set -euo pipefail
+# Already done by the command that runs this one (scripts/test.sh).
+[ "${DRESSUP_SET_UP:-0}" = 1 ] && exit 0
 
 packages=(
   build-essential cmake pkg-config

@@ -20,7 +20,7 @@ san="${SANITIZE_BUILD_DIR:-$build-sanitize}"
 fuzz="${FUZZ_BUILD_DIR:-$build-fuzz}"
 jobs="${JOBS:-$(nproc)}"
 fuzz_sources="$root/tests/fuzz"
-fuzz_targets=(png_texture particles particle_texture sound script options)
+fuzz_targets=(png_texture particles particle_texture sound script script_language options)
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}"

@@ -124,14 +124,24 @@ window.dressupPageStarted = true;
     window.addEventListener(type, resumeAudio, true);
   });
 
-  // --- Back: the page keeps one history entry of its own ---
+  // --- Back: the page keeps history entries of its own ---
 
-  history.replaceState({dressup: 'page'}, '');
-  history.pushState({dressup: 'game'}, '');
-  window.addEventListener('popstate', function () {
-    if (state !== 'running') return;
+  // A few entries above the page's own, each marked with its depth: Backs
+  // that come faster than the page can restore an entry (two within a
+  // millisecond) still land on the game's own entries, never off the page.
+  var GUARD_DEPTH = 4;
+  history.replaceState({dressup: 'page', depth: 0}, '');
+  for (var d = 1; d <= GUARD_DEPTH; ++d) history.pushState({dressup: 'game', depth: d}, '');
+  window.addEventListener('popstate', function (e) {
+    var depth = e.state && e.state.dressup ? e.state.depth || 0 : -1;
+    if (state !== 'running') {
+      // Once the game has ended, Back leaves the page past its own entries.
+      if (depth > 0) history.go(-depth);
+      return;
+    }
+    if (depth < 0) return;  // an entry not of the page's making
     window.Module._web_back();
-    history.pushState({dressup: 'game'}, '');
+    for (var d = depth + 1; d <= GUARD_DEPTH; ++d) history.pushState({dressup: 'game', depth: d}, '');
   });
 
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
@@ -239,9 +249,11 @@ window.dressupPageStarted = true;
   }
 
   // Reads a body to its end into one array of the file's known size,
-  // telling onBytes how much has come; checks size and checksum, then keeps
-  // what came from the network.
-  function readBody(name, body, kept, onBytes) {
+  // telling onBytes how much has come; checks its size, and what came from
+  // the network its checksum too (`whole`: of the file as one, else its
+  // parts check themselves), then keeps it. A kept copy was checked when it
+  // was kept.
+  function readBody(name, body, kept, onBytes, whole) {
     var size = build.files[name] || 0;
     var bytes = new Uint8Array(size), length = 0;
     var reader = body.getReader();
@@ -262,7 +274,7 @@ window.dressupPageStarted = true;
       if (/damaged/.test(e.message)) throw e;
       throw new Error('The download of ' + name + ' broke off. Check the connection and try again.');
     }).then(function () {
-      if (length !== size || checksum(bytes) !== build.sums[name]) throw damaged(name);
+      if (length !== size || (!kept && whole !== false && checksum(bytes) !== build.sums[name])) throw damaged(name);
       if (!kept) {
         keep.then(function (k) {
           if (k) return k.put(name, new Response(bytes, {headers: {'Content-Type': contentType(name)}}));
@@ -276,34 +288,44 @@ window.dressupPageStarted = true;
     return open(name).then(function (got) { return readBody(name, got.response.body, got.kept, onBytes); });
   }
 
-  // The wasm is compiled as it streams in.
+  // The wasm is compiled as it streams in, from the response itself: with
+  // its address, the browser can keep the compiled code for the next visit.
+  // A server that does not call it application/wasm gets it compiled from
+  // the bytes instead.
   function downloadCode(onBytes) {
     return open(build.wasm).then(function (got) {
-      var body = got.response.body;
-      if (typeof WebAssembly.compileStreaming !== 'function' || !body.tee) {
-        var read = readBody(build.wasm, body, got.kept, onBytes);
-        return {bytes: read, compiled: read.then(function (b) { return WebAssembly.compile(b); })};
+      var response = got.response;
+      var streaming = typeof WebAssembly.compileStreaming === 'function' && response.clone;
+      // The page's own copy needs neither counting nor keeping: compiled alone.
+      if (streaming && got.kept) {
+        onBytes(build.files[build.wasm] || 0);
+        var kept = WebAssembly.compileStreaming(response);
+        return {bytes: kept.then(function () { return null; }), compiled: kept};
       }
-      var branches = body.tee();
-      var compiled = WebAssembly.compileStreaming(
-        new Response(branches[0], {headers: {'Content-Type': 'application/wasm'}}));
-      return {bytes: readBody(build.wasm, branches[1], got.kept, onBytes), compiled: compiled};
+      var copy = streaming ? response.clone() : response;
+      var bytes = readBody(build.wasm, copy.body, got.kept, onBytes);
+      var fromBytes = function () { return bytes.then(function (b) { return WebAssembly.compile(b); }); };
+      var compiled = streaming ? WebAssembly.compileStreaming(response).catch(fromBytes) : fromBytes();
+      return {bytes: bytes, compiled: compiled};
     });
   }
 
-  // Hands a bundle's files to the game as each one is whole.
-  function unbundle(index) {
+  // A bundle's files, handed to the game as each one is whole and checked.
+  function downloadBundle(index) {
+    var name = pack.bundles[index][0];
     var files = pack.files.filter(function (f) { return f[FILE_BUNDLE] === index; });
     var next = 0;
-    return function (length, bytes) {
-      for (; next < files.length && files[next][FILE_AT] + files[next][FILE_SIZE] <= length; ++next) {
-        var f = files[next];
-        if (written[f[FILE_PATH]]) continue;
-        var part = bytes.slice(f[FILE_AT], f[FILE_AT] + f[FILE_SIZE]);
-        if (checksum(part) !== f[FILE_SUM]) throw damaged(pack.bundles[index][0]);
-        write(f[FILE_PATH], part);
-      }
-    };
+    return open(name).then(function (got) {
+      return readBody(name, got.response.body, got.kept, counter(name, function (length, bytes) {
+        for (; next < files.length && files[next][FILE_AT] + files[next][FILE_SIZE] <= length; ++next) {
+          var f = files[next];
+          if (written[f[FILE_PATH]]) continue;
+          var part = bytes.slice(f[FILE_AT], f[FILE_AT] + f[FILE_SIZE]);
+          if (!got.kept && checksum(part) !== f[FILE_SUM]) throw damaged(name);
+          write(f[FILE_PATH], part);
+        }
+      }), false);
+    });
   }
 
   // --- the progress: the loading bar until the title, then the mark ---
@@ -326,29 +348,39 @@ window.dressupPageStarted = true;
   var firstNames = [build.code, build.wasm].concat(pack.bundles.slice(0, 1).map(function (b) { return b[0]; }));
   var packNames = pack.bundles.map(function (b) { return b[0]; });
   function progress() {
-    if (state === 'loading') {
-      var s = share(firstNames);
+    if (state === 'loading' || loading.classList.contains('over-game')) {
+      var s = state === 'loading' ? share(firstNames) : share(packNames);
       fill.style.width = (s.part * 100).toFixed(1) + '%';
       bar.setAttribute('aria-valuenow', Math.round(s.part * 100));
-      status.textContent = 'Loading ' + megabytes(s.done) + ' of ' + megabytes(s.total);
+      status.textContent = (state === 'loading' ? 'Loading ' : 'Loading the pictures: ') + megabytes(s.done) +
+                           ' of ' + megabytes(s.total);
     }
     if (!mark.hidden && !mark.classList.contains('stopped'))
       markText.textContent = Math.floor(share(packNames).part * 100) + ' %';
   }
 
-  // Over the game while pictures in view are still on their way.
-  var markTimer = 0;
-  function onArriving(count) {
+  // While pictures in view are still on their way: the small mark over the
+  // game for a few of them; for most of the screen, which would stand empty,
+  // the loading panel again, letting touches through to the game.
+  var markTimer = 0, waitLevel = 0;
+  function onArriving(level) {
     clearTimeout(markTimer);
-    if (Number(count) > 0) {
-      markTimer = setTimeout(function () {
-        if (state !== 'running') return;
-        mark.hidden = false;
-        progress();
-      }, MARK_DELAY_MS);
-    } else if (!mark.classList.contains('stopped')) {
-      mark.hidden = true;
+    // Kept where tests and measurements can read it.
+    level = waitLevel = window.dressupWaitLevel = Number(level);
+    if (level === 0) {
+      loading.hidden = true;
+      loading.classList.remove('over-game');
+      if (!mark.classList.contains('stopped')) mark.hidden = true;
+      return;
     }
+    markTimer = setTimeout(function () {
+      if (state !== 'running') return;
+      var most = level === 2 && !mark.classList.contains('stopped');
+      loading.classList.toggle('over-game', most);
+      loading.hidden = !most;
+      mark.hidden = most && !mark.classList.contains('stopped');
+      progress();
+    }, MARK_DELAY_MS);
   }
 
   // --- starting ---
@@ -426,7 +458,7 @@ window.dressupPageStarted = true;
     var done = Promise.resolve();
     pack.bundles.forEach(function (bundle, index) {
       if (index === 0) return;
-      done = done.then(function () { return download(bundle[0], counter(bundle[0], unbundle(index))); });
+      done = done.then(function () { return downloadBundle(index); });
     });
     return done;
   }
@@ -435,11 +467,14 @@ window.dressupPageStarted = true;
     console.warn('dressup: ' + e.message);
     mark.classList.add('stopped');
     mark.hidden = false;
-    markText.textContent = 'Download stopped · Retry';
+    loading.hidden = true;
+    loading.classList.remove('over-game');
+    markText.textContent = (/damaged/.test(e.message) ? 'Download damaged' : 'Download stopped') + ' · Retry';
     mark.onclick = function () {
       mark.onclick = null;
       mark.classList.remove('stopped');
       mark.hidden = true;
+      onArriving(waitLevel);
       downloadRest().then(finished, restStopped);
     };
   }
@@ -462,8 +497,7 @@ window.dressupPageStarted = true;
   var failed = function (e) { fail(e.message); };
   var code = download(build.code, counter(build.code));
   var wasm = downloadCode(counter(build.wasm));
-  var title = pack.bundles.length ? download(pack.bundles[0][0], counter(pack.bundles[0][0], unbundle(0)))
-                                  : Promise.resolve();
+  var title = pack.bundles.length ? downloadBundle(0) : Promise.resolve();
   var wasmBytes = wasm.then(function (w) {
     w.compiled.catch(function () {});  // reported where it is used
     return w.bytes;

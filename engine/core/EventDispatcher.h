@@ -76,7 +76,7 @@ private:
 class KeyListener : public Ref {
 public:
     static KeyListener* create();
-    // The key's name (SDL's names; "AC Back" for the back key, "Escape", ...).
+    // The key's name (SDL's names; kBackKey for the back key, "Escape", ...).
     std::function<void(const std::string& key, Event*)> onKeyReleased;
 
     Node* node() const { return node_; }

@@ -24,7 +24,10 @@ Node::~Node() {
         child->release();
     }
     children_.clear();
-    SceneManager* manager = SceneManager::getInstance();
+    // A node freed after the scene manager (its teardown cleared every
+    // action, listener and update) must not make a new one.
+    SceneManager* manager = SceneManager::existingInstance();
+    if (!manager) return;
     manager->actionManager().removeAllFromTarget(this);
     manager->eventDispatcher().removeListenersForNode(this);
     if (updateScheduled_) manager->unscheduleUpdate(this);
@@ -148,22 +151,28 @@ void Node::unscheduleUpdate() {
     SceneManager::getInstance()->unscheduleUpdate(this);
 }
 
+// Handlers may add or remove children of this node while it walks them:
+// the walk goes over a copy, holding each child until it is done.
+void Node::forEachChild(void (Node::*step)()) {
+    std::vector<Node*> walk = getChildren();
+    for (Node* child : walk) child->retain();
+    for (Node* child : walk)
+        if (child->parent_ == this) (child->*step)();
+    for (Node* child : walk) child->release();
+}
+
 void Node::onEnter() {
     running_ = true;
-    for (Node* child : getChildren()) child->onEnter();
+    forEachChild(&Node::onEnter);
 }
 
-void Node::onEnterTransitionDidFinish() {
-    for (Node* child : getChildren()) child->onEnterTransitionDidFinish();
-}
+void Node::onEnterTransitionDidFinish() { forEachChild(&Node::onEnterTransitionDidFinish); }
 
-void Node::onExitTransitionDidStart() {
-    for (Node* child : getChildren()) child->onExitTransitionDidStart();
-}
+void Node::onExitTransitionDidStart() { forEachChild(&Node::onExitTransitionDidStart); }
 
 void Node::onExit() {
     running_ = false;
-    for (Node* child : getChildren()) child->onExit();
+    forEachChild(&Node::onExit);
 }
 
 void Node::cleanup() {

@@ -48,6 +48,7 @@ struct DrawContext {
     int culled = 0;
     int pending = 0;   // pictures in view not decoded yet
     int arriving = 0;  // of them, those whose files have not arrived
+    double arrivingArea = 0;  // window pixels those would cover (overlaps counted twice)
 };
 
 class Node : public Ref {
@@ -128,6 +129,9 @@ public:
     virtual void update(float dt) {}
 
     // --- lifecycle, in this order: enter, enter-after-transition, exit ---
+    // Each walks the children as they were when it began: a child that a
+    // handler adds meanwhile gets its own calls from addChild, and one it
+    // removes gets no more.
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
     virtual void onExitTransitionDidStart();
@@ -149,6 +153,8 @@ public:
 
 private:
     void sortChildren() const;
+    // Calls `step` on each child of the walk's start still attached here.
+    void forEachChild(void (Node::*step)());
 
     Vec2 position_;
     float scaleX_ = 1, scaleY_ = 1;

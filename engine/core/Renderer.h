@@ -12,6 +12,10 @@ namespace eng {
 
 class Texture;
 
+// The time a frame gives to getting pictures in, in seconds: decoding on the
+// main thread (TextureCache::collect) and uploading to a renderer.
+inline constexpr double kFrameUploadBudget = 0.004;
+
 struct Vertex {
     float x = 0, y = 0;  // window pixels, origin top left
     uint8_t r = 255, g = 255, b = 255, a = 255;

@@ -58,6 +58,8 @@ SceneManager* SceneManager::getInstance() {
     return g_instance;
 }
 
+SceneManager* SceneManager::existingInstance() { return g_instance; }
+
 long SceneManager::frameNumber() { return g_frame; }
 
 void SceneManager::destroyInstance() {
@@ -238,7 +240,7 @@ void SceneManager::step(float dt) {
     ++g_frame;
     const auto start = std::chrono::steady_clock::now();
     const bool drawing = drawingEnabled_ && renderer_;
-    TextureCache::instance().collect(0.004);
+    TextureCache::instance().collect(kFrameUploadBudget);
     dispatchInput();
     actions_.update(dt);
     updating_ = true;
@@ -285,6 +287,8 @@ void SceneManager::draw() {
     lastOverdraw_ = drawn.overdraw;
     lastFrameComplete_ = ctx.pending == 0 && drawn.missing == 0;
     lastFrameArriving_ = ctx.arriving;
+    const double windowArea = double(ctx.windowRect.size.width) * double(ctx.windowRect.size.height);
+    lastFrameArrivingShare_ = windowArea > 0 ? std::min(1.0, ctx.arrivingArea / windowArea) : 0;
     if (displayStats_) drawStats(*renderer_, frameSteps_, lastDrawCalls_, lastOverdraw_, *recentFrames_);
     renderer_->endFrame();
 }

@@ -69,6 +69,10 @@ private:
     std::string title_;
 };
 
+// The device's Back key, by SDL's name: a phone's Back gesture in the
+// browser, the headless script's `key`.
+inline constexpr const char* kBackKey = "AC Back";
+
 struct InputEvent {
     enum class Type { Press, Move, Release, Cancel, KeyRelease } type;
     Vec2 view;        // view pixels from the top-left corner
@@ -79,6 +83,9 @@ struct InputEvent {
 class SceneManager {
 public:
     static SceneManager* getInstance();
+    // The instance if there is one: null before the first getInstance() and
+    // after destroyInstance().
+    static SceneManager* existingInstance();
     // Frames stepped so far (0 during launch).
     static long frameNumber();
     // Ends the process-wide instance and everything it holds (tests, exit).
@@ -134,8 +141,11 @@ public:
     double lastOverdraw() const { return lastOverdraw_; }
     // Every picture in view was drawn (none still decoding or uploading).
     bool lastFrameComplete() const { return lastFrameComplete_; }
-    // Pictures in view in the last drawn frame whose files have not arrived.
+    // Pictures in view in the last drawn frame whose files have not arrived,
+    // and the share of the window they would cover (overlaps counted twice,
+    // at most 1): most of a screen missing is not the same wait as a button.
     int lastFrameArriving() const { return lastFrameArriving_; }
+    double lastFrameArrivingShare() const { return lastFrameArrivingShare_; }
     // Draws go through the frame's draw list, which drops what later opaque
     // pictures cover (on by default; off draws every draw as asked).
     void setCulling(bool on) { culling_ = on; }
@@ -183,6 +193,7 @@ private:
     double lastOverdraw_ = 0;
     bool lastFrameComplete_ = false;
     int lastFrameArriving_ = 0;
+    double lastFrameArrivingShare_ = 0;
     FrameProfile* profile_ = nullptr;
     std::unique_ptr<FrameProfile> recentFrames_;  // for the statistics display
     std::unique_ptr<DrawList> drawList_;

@@ -55,14 +55,21 @@ void drawTextureQuad(DrawContext& ctx, const Affine& world, const Texture* textu
     // carries the texture's first row.
     const Vec2 corners[4] = {t.apply({0, size.height}), t.apply({size.width, size.height}),
                              t.apply({size.width, 0}), t.apply({0, 0})};
-    if (!boundsOf(corners).intersects(ctx.windowRect)) {
+    const Rect bounds = boundsOf(corners);
+    if (!bounds.intersects(ctx.windowRect)) {
         ++ctx.culled;
         return;
     }
     if (!texture->isReady()) {
         // A frame that misses a picture still decoding is not complete.
         if (texture->state() == Texture::State::Pending) ++ctx.pending;
-        if (texture->isArriving()) ++ctx.arriving;
+        if (texture->isArriving()) {
+            ++ctx.arriving;
+            const Rect& w = ctx.windowRect;
+            const float x0 = std::max(bounds.minX(), w.minX()), x1 = std::min(bounds.maxX(), w.maxX());
+            const float y0 = std::max(bounds.minY(), w.minY()), y1 = std::min(bounds.maxY(), w.maxY());
+            ctx.arrivingArea += double(std::max(0.0f, x1 - x0)) * double(std::max(0.0f, y1 - y0));
+        }
         return;
     }
     static const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};

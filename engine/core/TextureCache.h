@@ -42,7 +42,7 @@ public:
     static TextureCache& instance();
 
     // Number of decoder threads (default: a small pool; 0 = decode on the main thread).
-    static void setWorkerCount(int workers);
+    void setWorkerCount(int workers);
 
     // The texture for a file name, made on first use. Never null: a broken
     // file gives a Failed texture, of size 0 unless its header gave one.

@@ -14,48 +14,17 @@
 #include "core/Renderer.h"
 #include "core/SceneManager.h"
 #include "core/TextureCache.h"
-#include "desktop/ActivityStandIn.h"
-#include "headless/HeadlessPlatform.h"
-#include "platform/FrameDriver.h"
+#include "standin/ActivityStandIn.h"
+#include "sdl/FrameDriver.h"
 #include "platform/PlatformSetup.h"
-#include "sdl/MixerLibrary.h"
 #include "sdl/MixerSoundDevice.h"
 #include "sdl/StartingSoundDevice.h"
 #include "sdl/SdlRenderer.h"
+#include "sdl/SdlView.h"
 
 namespace eng {
 
 namespace {
-
-PlatformOptions g_options;
-SDL_Window* g_window = nullptr;
-SDL_Renderer* g_sdlRenderer = nullptr;
-std::unique_ptr<SdlRenderer> g_renderer;
-// The sound device until it has opened (owned by the audio player).
-StartingSoundDevice* g_startingSound = nullptr;
-
-// The view is the window: made when the game asks for a view.
-class DesktopView : public View {
-public:
-    explicit DesktopView(const std::string& title) : View(title) {}
-    ~DesktopView() override {
-        SceneManager::getInstance()->setRenderer(nullptr);
-        TextureCache::instance().clear();
-        g_renderer.reset();
-        if (g_sdlRenderer) SDL_DestroyRenderer(g_sdlRenderer);
-        if (g_window) SDL_DestroyWindow(g_window);
-        g_sdlRenderer = nullptr;
-        g_window = nullptr;
-    }
-};
-
-// The view is made while the game launches; its window is opened once the
-// launch is done, so the title's pictures decode while SDL starts video.
-View* makeView(const std::string& title) {
-    auto* view = new DesktopView(title);
-    view->autorelease();
-    return view;
-}
 
 // SDL opens X's input method in the user's locale, and for a UTF-8 locale
 // Xlib reads its whole compose table (about 10 ms here). The game takes no
@@ -70,34 +39,6 @@ bool startVideo(std::string* error) {
     else unsetenv("LC_ALL");
     if (!started && error) *error = std::string("cannot start SDL: ") + SDL_GetError();
     return started;
-}
-
-bool openWindow(const std::string& title) {
-    const int w = int(g_options.size.width), h = int(g_options.size.height);
-    // Larger than the display: shown scaled down, touches mapped back.
-    float scale = 1;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
-        scale = std::min({1.0f, float(usable.w) / w, float(usable.h) / h});
-    applySurfaceAttributes();
-    g_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(w * scale),
-                                int(h * scale), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!g_window) {
-        systemLog("engine", "cannot open a window: %s", SDL_GetError());
-    } else {
-        g_sdlRenderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
-        if (!g_sdlRenderer) g_sdlRenderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!g_sdlRenderer) return false;
-    // Shown black at once: the first present makes the window's pixel buffer
-    // (about 8 ms here), while the title's pictures are still decoding.
-    SDL_SetRenderDrawColor(g_sdlRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(g_sdlRenderer);
-    SDL_RenderPresent(g_sdlRenderer);
-    SDL_RenderSetLogicalSize(g_sdlRenderer, w, h);
-    g_renderer = std::make_unique<SdlRenderer>(g_sdlRenderer);
-    SceneManager::getInstance()->setRenderer(g_renderer.get());
-    return true;
 }
 
 // Draws nothing: a frame drawn on it uploads the pictures in view that have
@@ -144,11 +85,11 @@ void drawBanner(Renderer& r) {
 
 }  // namespace
 
-DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : options_(options) { g_options = options; }
+DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : options_(options) {}
 
 DesktopPlatform::~DesktopPlatform() {
-    g_startingSound = nullptr;
-    tearDownSharedServices(g_renderer.get());
+    startingSound_ = nullptr;
+    tearDownSharedServices(view_ ? view_->renderer() : nullptr);
     // SDL_Quit would close the sound device and wait for it to drain.
     if (soundDeviceLeftToExit()) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     else SDL_Quit();
@@ -159,10 +100,12 @@ bool DesktopPlatform::start(std::string* error) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Sound opens after the first frame; what the title asks for meanwhile waits.
     auto sound = StartingSoundDevice::forMixer();
-    g_startingSound = sound.get();
+    startingSound_ = sound.get();
     setUpSharedServices(options_, std::move(sound));
     installBuildActivityStandIn(/*opensLinks=*/true);
-    View::setFactory(makeView);
+    // The view is made while the game launches; its window is opened once the
+    // launch is done, so the title's pictures decode while SDL starts video.
+    View::setFactory(SdlView::make);
     SceneManager::getInstance()->setOverlay(drawBanner);
     return true;
 }
@@ -170,144 +113,136 @@ bool DesktopPlatform::start(std::string* error) {
 bool DesktopPlatform::launch(NativeEntryPoint entry, std::string* error) {
     if (!launchApplication(entry, options_, error)) return false;
     if (!startVideo(error)) return false;
-    View* view = SceneManager::getInstance()->getView();
-    if (!view || !openWindow(view->title())) {
+    view_ = SdlView::running();
+    if (!view_ || !openWindow()) {
         if (error) *error = "no window could be opened";
         return false;
     }
-    driver_ = std::make_unique<SdlFrameDriver>(g_window, g_sdlRenderer);
+    driver_ = std::make_unique<SdlFrameDriver>(view_->window(), view_->sdlRenderer());
     return true;
 }
 
+bool DesktopPlatform::openWindow() {
+    SdlView::Window window;
+    window.size = options_.size;
+    // Larger than the display: shown scaled down, touches mapped back.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        window.scale = std::min({1.0f, float(usable.w) / int(options_.size.width),
+                                 float(usable.h) / int(options_.size.height)});
+    window.x = window.y = SDL_WINDOWPOS_CENTERED;
+    window.flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window.softwareFallback = true;
+    window.letterboxed = true;
+    // Shown black at once, while the title's pictures are still decoding.
+    window.blackAtOnce = true;
+    return view_->open(window);
+}
+
 bool DesktopPlatform::runOneFrame() {
-    if (g_startingSound && g_startingSound->poll()) g_startingSound = nullptr;
+    if (startingSound_ && startingSound_->poll()) startingSound_ = nullptr;
     if (ActivityStandIn* activity = ActivityStandIn::installedDefault()) activity->reapLinkOpeners();
     return driver_->runOneFrame();
 }
 
+// Nor is a frame drawn before the pictures in view have decoded: on the
+// software renderer a frame that shows half of them costs as much as one
+// that shows them all (5-6 ms here). The first step runs undrawn, so that
+// the title is the running scene; then the probe uploads each picture in
+// view as it decodes and tells when a frame drawn now would be complete.
+bool DesktopPlatform::runFirstStepUndrawn() {
+    SceneManager* m = SceneManager::getInstance();
+    m->setDrawingEnabled(false);
+    const bool running = runOneFrame();
+    m->setDrawingEnabled(true);
+    return running;
+}
+
+void DesktopPlatform::waitForPicturesInView(double until) {
+    SceneManager* m = SceneManager::getInstance();
+    SdlRenderer& renderer = *view_->renderer();
+    ReadinessProbe probe(renderer);
+    while (SdlFrameDriver::seconds() < until) {
+        TextureCache::instance().collect(kFrameUploadBudget);
+        m->setRenderer(&probe);
+        m->draw();
+        m->setRenderer(&renderer);
+        if (m->lastFrameComplete()) break;
+        SDL_Delay(1);
+    }
+}
+
+// For measuring start-up: the monotonic clock, comparable across processes.
+void DesktopPlatform::reportFirstCompleteFrame() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("first complete frame: frame %ld at monotonic %.6f s\n", SceneManager::frameNumber(),
+                double(now.tv_sec) + now.tv_nsec / 1e9);
+    std::fflush(stdout);
+}
+
+// Sound loads and opens on a thread of its own from now on: not before, as
+// a thread made while SDL2_mixer loads waits for the load, and the loading
+// slows the first frame down.
+void DesktopPlatform::startSound() {
+    if (startingSound_) startingSound_->begin();
+}
+
+double DesktopPlatform::waitForNextFrame(double next) {
+    next += std::max(0.001, SceneManager::getInstance()->getAnimationInterval());
+    const double wait = next - SdlFrameDriver::seconds();
+    if (wait > 0) SDL_Delay(Uint32(wait * 1000));
+    else next = SdlFrameDriver::seconds();  // running late: don't try to catch up
+    return next;
+}
+
 int DesktopPlatform::run() {
     SceneManager* m = SceneManager::getInstance();
+    SdlRenderer& renderer = *view_->renderer();
     // Until the first frame shows every picture in view, pictures are
     // uploaded as soon as they are decoded and the next frame follows at
     // once: nothing of the title is on screen yet to keep smooth. A picture
     // the renderer never takes ends that after a second.
     const double startUntil = SdlFrameDriver::seconds() + 1.0;
-    const double uploadBudget = g_renderer->uploadBudget();
-    g_renderer->setUploadBudget(-1);
-    // Nor is a frame drawn before the pictures in view have decoded: on the
-    // software renderer a frame that shows half of them costs as much as
-    // one that shows them all (5-6 ms here). The first step runs undrawn,
-    // so that the title is the running scene; then the probe uploads each
-    // picture in view as it decodes and tells when a frame drawn now would
-    // be complete.
-    m->setDrawingEnabled(false);
-    bool running = runOneFrame();
-    m->setDrawingEnabled(true);
-    ReadinessProbe probe(*g_renderer);
-    while (running && SdlFrameDriver::seconds() < startUntil) {
-        TextureCache::instance().collect(0.004);
-        m->setRenderer(&probe);
-        m->draw();
-        m->setRenderer(g_renderer.get());
-        if (m->lastFrameComplete()) break;
-        SDL_Delay(1);
-    }
+    const double uploadBudget = renderer.uploadBudget();
+    renderer.setUploadBudget(-1);
+    const bool running = runFirstStepUndrawn();
+    if (running) waitForPicturesInView(startUntil);
     double next = SdlFrameDriver::seconds();
     bool starting = true, completeSeen = false;
     while (running && runOneFrame()) {
         if (options_.stats && !completeSeen && m->lastFrameComplete()) {
-            // For measuring start-up: the monotonic clock, comparable across processes.
             completeSeen = true;
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("first complete frame: frame %ld at monotonic %.6f s\n", SceneManager::frameNumber(),
-                        double(now.tv_sec) + now.tv_nsec / 1e9);
-            std::fflush(stdout);
+            reportFirstCompleteFrame();
         }
         if (starting && (m->lastFrameComplete() || SdlFrameDriver::seconds() > startUntil)) {
             starting = false;
-            g_renderer->setUploadBudget(uploadBudget);
-            // Sound loads and opens on a thread of its own from now on: not
-            // before, as a thread made while SDL2_mixer loads waits for the
-            // load, and the loading slows the first frame down.
-            if (g_startingSound) g_startingSound->begin();
+            renderer.setUploadBudget(uploadBudget);
+            startSound();
         }
         if (starting) {
             SDL_Delay(1);
             next = SdlFrameDriver::seconds();
             continue;
         }
-        next += std::max(0.001, m->getAnimationInterval());
-        const double wait = next - SdlFrameDriver::seconds();
-        if (wait > 0) SDL_Delay(Uint32(wait * 1000));
-        else next = SdlFrameDriver::seconds();  // running late: don't try to catch up
+        next = waitForNextFrame(next);
     }
     return 0;
 }
 
-int runPlatformMain(int argc, char** argv, NativeEntryPoint entry) {
+RunOutcome runDesktop(const PlatformOptions& options, NativeEntryPoint entry, FrameProfile* profile) {
     // The process ends with the run: its end never waits for the sound device.
     leaveSoundDeviceToExit();
-    PlatformOptions o;
-    const OptionsResult parsed = parseOptions(argc, argv, &o);
-    if (parsed.outcome == OptionsResult::Outcome::Exit) {
-        std::fputs(parsed.output.c_str(), parsed.exitStatus == 0 ? stdout : stderr);
-        return parsed.exitStatus;
-    }
     std::string error;
-    if (const int status = checkAssetFolder(o, &error); status != 0) {
-        std::fprintf(stderr, "dressup: %s\n", error.c_str());
-        return status;
-    }
-    // Every frame's time, printed at the end: headless with --profile (drawing
-    // every frame), in the window with --stats.
-    FrameProfile profile;
-    const bool profiled = o.headless ? o.profile : o.stats;
-    auto printProfile = [&] {
-        if (!profiled) return;
-        std::printf("frame-time profile at %gx%g: %s", o.size.width, o.size.height, profile.report().c_str());
-        std::fflush(stdout);
-    };
-    if (o.headless) {
-        // The script is read whole before any file is written (the trace
-        // first), so no output can cut it short.
-        HeadlessScript script;
-        if (const int status = readHeadlessScript(o.script, &script, &error); status != 0) {
-            std::fprintf(stderr, "dressup: %s\n", error.c_str());
-            return status;
-        }
-        // Its sound device opens at once: SDL2_mixer loads while SDL audio starts.
-        preloadMixerLibrary();
-        HeadlessPlatform platform(o, /*keepTrace=*/false);
-        if (const int status = platform.traceStatus(&error); status != 0) {
-            std::fprintf(stderr, "dressup: %s\n", error.c_str());
-            return status;
-        }
-        if (!platform.launch(entry, &error)) {
-            std::fprintf(stderr, "dressup: %s\n", error.c_str());
-            return 1;
-        }
-        if (o.profile) {
-            platform.setDrawEveryFrame(true);
-            SceneManager::getInstance()->setFrameProfile(&profile);
-        }
-        int status = runHeadlessScript(platform, script, &error);
-        if (status == 0 && !platform.closeTrace(&error)) status = 1;
-        if (status != 0) std::fprintf(stderr, "dressup: %s\n", error.c_str());
-        SceneManager::getInstance()->setFrameProfile(nullptr);
-        printProfile();
-        return status;
-    }
-    DesktopPlatform platform(o);
+    DesktopPlatform platform(options);
     if (!platform.start(&error) || !platform.launch(entry, &error)) {
         std::fprintf(stderr, "dressup: %s\n", error.c_str());
-        return 1;
+        return {1, false};
     }
-    if (o.stats) SceneManager::getInstance()->setFrameProfile(&profile);
+    SceneManager::getInstance()->setFrameProfile(profile);
     const int status = platform.run();
     SceneManager::getInstance()->setFrameProfile(nullptr);
-    printProfile();
-    return status;
+    return {status, true};
 }
 
 }  // namespace eng

@@ -15,10 +15,14 @@
 #include <string>
 
 #include "core/Application.h"
-#include "platform/FrameDriver.h"
+#include "sdl/FrameDriver.h"
 #include "platform/Options.h"
+#include "platform/PlatformMain.h"
 
 namespace eng {
+
+class SdlView;
+class StartingSoundDevice;
 
 class DesktopPlatform {
 public:
@@ -32,15 +36,29 @@ public:
     bool launch(NativeEntryPoint entry, std::string* error);
     // One pass of the loop; false once the app has ended.
     bool runOneFrame();
+    // The loop: the first frame once the pictures in view are in, sound
+    // started after it, then frames at the scene manager's interval.
     int run();
 
 private:
+    bool openWindow();
+    // The first step, undrawn: the title becomes the running scene.
+    bool runFirstStepUndrawn();
+    // Uploads the pictures in view as they decode, until a frame drawn now
+    // would show them all or `until` (seconds) has come.
+    void waitForPicturesInView(double until);
+    void reportFirstCompleteFrame();  // --stats: when, on the monotonic clock
+    void startSound();
+    // Waits for the frame after the one due at `next`; returns when that is.
+    double waitForNextFrame(double next);
+
     PlatformOptions options_;
+    SdlView* view_ = nullptr;                      // the scene manager's view, once open
+    StartingSoundDevice* startingSound_ = nullptr;  // until it has opened (owned by the audio player)
     std::unique_ptr<SdlFrameDriver> driver_;
 };
 
-// Parses the executable's options and runs the desktop or headless platform.
-// Returns the process's exit status.
-int runPlatformMain(int argc, char** argv, NativeEntryPoint entry);
+// The window's run of the executable's main (PlatformMain.h).
+RunOutcome runDesktop(const PlatformOptions& options, NativeEntryPoint entry, FrameProfile* profile);
 
 }  // namespace eng

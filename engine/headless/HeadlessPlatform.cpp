@@ -2,11 +2,8 @@
 
 #include <SDL.h>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
-#include <vector>
 
 #include "core/Application.h"
 #include "core/Log.h"
@@ -15,10 +12,12 @@
 #include "core/SceneManager.h"
 #include "core/TextureCache.h"
 #include "core/Trace.h"
-#include "desktop/ActivityStandIn.h"
+#include "standin/ActivityStandIn.h"
 #include "platform/Files.h"
 #include "platform/PlatformSetup.h"
 #include "sdl/CheckingSoundDevice.h"
+#include "sdl/MixerLibrary.h"
+#include "sdl/MixerSoundDevice.h"
 #include "sdl/SdlRenderer.h"
 
 namespace eng {
@@ -91,6 +90,10 @@ void HeadlessPlatform::tap(float vx, float vy) {
     step(1);
     release(vx, vy);
 }
+bool HeadlessPlatform::knowsKey(const std::string& name) const {
+    return SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN;
+}
+Size HeadlessPlatform::frameSize() const { return SceneManager::getInstance()->getVisibleSize(); }
 void HeadlessPlatform::key(const std::string& name) {
     SceneManager::getInstance()->pushEvent({InputEvent::Type::KeyRelease, {}, 0, name});
 }
@@ -138,129 +141,32 @@ bool HeadlessPlatform::dumpTo(const std::string& path, std::string* why) {
     return false;
 }
 
-// --- the script ---
-
-namespace {
-
-struct ScriptError {
-    std::string message;
-};
-
-// The whole word, NUL bytes included, must be the number.
-bool parseNumber(const std::string& word, double& value) {
-    char* end = nullptr;
-    value = std::strtod(word.c_str(), &end);
-    return end == word.c_str() + word.size() && !word.empty() && std::isfinite(value);
-}
-
-bool holdsNul(const std::string& word) { return word.find('\0') != std::string::npos; }
-
-constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-
-}  // namespace
-
-int readHeadlessScript(const std::string& path, HeadlessScript* script, std::string* message) {
-    script->name = escapeInput(path);
-    script->text.clear();
-    ReadFile file = readWholeFile(path, kMaxScriptBytes);
-    if (file.outcome == ReadFile::Outcome::CannotRead) {
-        if (message) *message = script->name + ": cannot be read: " + file.why;
-        return 1;
-    }
-    if (file.outcome == ReadFile::Outcome::TooLarge) {
-        if (message) *message = script->name + ": longer than " + std::to_string(kMaxScriptBytes >> 20) + " MB, the limit of a script";
-        return 2;
-    }
-    // Lines are judged before anything runs, as the size is.
-    int number = 1;
-    for (size_t start = 0; start < file.bytes.size(); ++number) {
-        size_t end = file.bytes.find('\n', start);
-        if (end == std::string::npos) end = file.bytes.size();
-        if (end - start > kMaxScriptLineBytes) {
-            if (message)
-                *message = script->name + ":" + std::to_string(number) + ": longer than " +
-                           std::to_string(kMaxScriptLineBytes) + " bytes, the limit of a line";
-            return 2;
-        }
-        start = end + 1;
-    }
-    script->text = std::move(file.bytes);
-    return 0;
-}
-
-int runHeadlessScript(HeadlessPlatform& platform, const std::string& path, std::string* message) {
-    HeadlessScript script;
-    if (const int status = readHeadlessScript(path, &script, message); status != 0) return status;
-    return runHeadlessScript(platform, script, message);
-}
-
-int runHeadlessScript(HeadlessPlatform& platform, const HeadlessScript& script, std::string* message) {
-    std::istringstream in(script.text);
-    const Size size = SceneManager::getInstance()->getVisibleSize();
-    std::string line;
-    int number = 0;
-    bool pending = false;  // events queued since the last frame
-    auto fail = [&](int status, const std::string& why) {
-        if (message) *message = script.name + ":" + std::to_string(number) + ": " + why;
-        return status;
+RunOutcome runHeadless(const PlatformOptions& options, NativeEntryPoint entry, FrameProfile* profile) {
+    // The process ends with the run: its end never waits for the sound device.
+    leaveSoundDeviceToExit();
+    std::string error;
+    auto fail = [&error](int status) {
+        std::fprintf(stderr, "dressup: %s\n", error.c_str());
+        return RunOutcome{status, false};
     };
-    while (std::getline(in, line)) {
-        ++number;
-        // Editors on some systems start a UTF-8 file with a byte-order mark.
-        if (number == 1 && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, sizeof kByteOrderMark - 1);
-        if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
-        if (w.empty()) continue;
-        const std::string& cmd = w[0];
-
-        auto point = [&](float& x, float& y) -> std::string {
-            if (w.size() != 3) return cmd + " takes two numbers, X and Y";
-            double dx, dy;
-            if (!parseNumber(w[1], dx) || !parseNumber(w[2], dy)) return cmd + ": coordinates must be finite numbers";
-            if (dx < -size.width || dx > 2 * size.width || dy < -size.height || dy > 2 * size.height)
-                return cmd + ": coordinates lie outside the frame by more than its size";
-            x = float(dx);
-            y = float(dy);
-            return "";
-        };
-
-        if (cmd == "press" || cmd == "move" || cmd == "release" || cmd == "tap") {
-            float x = 0, y = 0;
-            if (std::string e = point(x, y); !e.empty()) return fail(2, e);
-            if (cmd == "press") platform.press(x, y);
-            else if (cmd == "move") platform.move(x, y);
-            else if (cmd == "release") platform.release(x, y);
-            else platform.tap(x, y);
-            pending = true;
-        } else if (cmd == "key") {
-            if (w.size() > 2) return fail(2, "key takes at most one key name");
-            const std::string name = w.size() == 2 ? w[1] : "AC Back";
-            if (holdsNul(name) || SDL_GetKeyFromName(name.c_str()) == SDLK_UNKNOWN)
-                return fail(2, "unknown key name " + quoteInput(name));
-            platform.key(name);
-            pending = true;
-        } else if (cmd == "wait") {
-            double frames;
-            if (w.size() != 2 || !parseNumber(w[1], frames) || frames < 0 || frames != std::floor(frames) || frames > 1e7)
-                return fail(2, "wait takes a whole number of frames");
-            platform.step(int(frames));
-            pending = false;
-        } else if (cmd == "shot" || cmd == "dump") {
-            if (w.size() != 2) return fail(2, cmd + " takes one file name");
-            if (holdsNul(w[1])) return fail(2, cmd + ": a file name cannot hold a NUL byte: " + quoteInput(w[1]));
-            std::string why;
-            const bool ok = cmd == "shot" ? platform.shot(w[1], &why) : platform.dumpTo(w[1], &why);
-            if (!ok) return fail(1, "cannot write " + quoteInput(w[1], 200) + " (" + why + ")");
-        } else {
-            return fail(2, "unknown command " + quoteInput(cmd));
-        }
-        if (platform.hasEnded()) return 0;
+    // The script is read whole before any file is written (the trace
+    // first), so no output can cut it short.
+    HeadlessScript script;
+    if (const int status = readHeadlessScript(options.script, &script, &error); status != 0) return fail(status);
+    // Its sound device opens at once: SDL2_mixer loads while SDL audio starts.
+    preloadMixerLibrary();
+    HeadlessPlatform platform(options, /*keepTrace=*/false);
+    if (const int status = platform.traceStatus(&error); status != 0) return fail(status);
+    if (!platform.launch(entry, &error)) return fail(1);
+    if (profile) {
+        platform.setDrawEveryFrame(true);
+        SceneManager::getInstance()->setFrameProfile(profile);
     }
-    // Deliver what the last lines queued.
-    if (pending) platform.step(1);
-    return 0;
+    int status = runHeadlessScript(platform, script, &error);
+    if (status == 0 && !platform.closeTrace(&error)) status = 1;
+    if (status != 0) std::fprintf(stderr, "dressup: %s\n", error.c_str());
+    SceneManager::getInstance()->setFrameProfile(nullptr);
+    return {status, true};
 }
 
 }  // namespace eng

@@ -16,18 +16,21 @@
 
 #include "core/Application.h"
 #include "core/Geometry.h"
+#include "core/SceneManager.h"
+#include "headless/Script.h"
 #include "platform/Options.h"
+#include "platform/PlatformMain.h"
 
 namespace eng {
 
 class SdlRenderer;
 
-class HeadlessPlatform {
+class HeadlessPlatform final : public ScriptTarget {
 public:
     // `keepTrace`: every trace record is also kept in memory (for tests);
     // a script run keeps none, streaming them to --trace only.
     explicit HeadlessPlatform(const PlatformOptions& options, bool keepTrace = true);
-    ~HeadlessPlatform();
+    ~HeadlessPlatform() override;
     HeadlessPlatform(const HeadlessPlatform&) = delete;
     HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
@@ -43,23 +46,26 @@ public:
     // it failed (a full disk). Done on destruction otherwise.
     bool closeTrace(std::string* why);
 
-    void press(float vx, float vy);
-    void move(float vx, float vy);
-    void release(float vx, float vy);
+    // What a script drives (Script.h), and tests too.
+    Size frameSize() const override;  // the visible size
+    bool knowsKey(const std::string& name) const override;  // SDL's key names
+    void press(float vx, float vy) override;
+    void move(float vx, float vy) override;
+    void release(float vx, float vy) override;
     // A press, one frame, and a release (delivered by the next frame).
-    void tap(float vx, float vy);
+    void tap(float vx, float vy) override;
     // Releases a key; the back key unless named.
-    void key(const std::string& name = "AC Back");
-    void step(int frames = 1);
+    void key(const std::string& name = kBackKey) override;
+    void step(int frames = 1) override;
     long frame() const;
-    bool hasEnded() const;
+    bool hasEnded() const override;
 
     // Waits for every named picture, draws the running scene and writes it;
     // false, with why, when the file cannot be written.
-    bool shot(const std::string& path, std::string* why = nullptr);
+    bool shot(const std::string& path, std::string* why = nullptr) override;
     // The running scene graph as JSON, once every named picture is decoded.
     std::string dump();
-    bool dumpTo(const std::string& path, std::string* why = nullptr);
+    bool dumpTo(const std::string& path, std::string* why = nullptr) override;
 
     // Draws on every step (for measuring the frame's full cost).
     void setDrawEveryFrame(bool on);
@@ -74,26 +80,8 @@ private:
     bool launched_ = false;
 };
 
-// A script of the headless language, read whole before it runs, so that
-// nothing the run writes (the trace, a shot) can cut it short.
-struct HeadlessScript {
-    std::string name;  // the path, escaped, as messages name it
-    std::string text;
-};
-
-constexpr size_t kMaxScriptBytes = 4 << 20;       // far beyond any real script
-constexpr size_t kMaxScriptLineBytes = 64 << 10;  // room for a file name of PATH_MAX
-
-// Reads a script: 0, or the exit status with the message: 1 when it cannot
-// be read (missing, a folder, a FIFO that nothing writes to), 2 when it is
-// over a limit.
-int readHeadlessScript(const std::string& path, HeadlessScript* script, std::string* message);
-
-// Runs a script. Returns the exit status: 0 when the script ran out or the
-// app ended, 2 on a script error (the message names the line), 1 on any
-// other failure.
-int runHeadlessScript(HeadlessPlatform& platform, const HeadlessScript& script, std::string* message);
-// Reads the script, then runs it.
-int runHeadlessScript(HeadlessPlatform& platform, const std::string& path, std::string* message);
+// The headless run of the executable's main (PlatformMain.h): reads the
+// script, opens the trace, launches and runs the script.
+RunOutcome runHeadless(const PlatformOptions& options, NativeEntryPoint entry, FrameProfile* profile);
 
 }  // namespace eng

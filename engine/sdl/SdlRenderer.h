@@ -83,7 +83,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     bool owned_ = false;
     int drawCalls_ = 0;
-    double uploadBudget_ = 0.004;
+    double uploadBudget_ = kFrameUploadBudget;
     double uploadedSeconds_ = 0;
     double secondsPerByte_ = 1e-9;      // copying rows, as measured (1 GB/s to begin with)
     double secondsPerMadeByte_ = 1e-9;  // making a texture, as measured

@@ -4,47 +4,42 @@
 // page, called with the same arguments. A host swaps in its own ad and store
 // code by defining those functions; nothing is rebuilt.
 //
-// A lookup answers only for the build's activity class and the four methods,
-// and only when the page has a function of that name, as a device whose
-// activity lacks a method answers nothing. Strings are local references the
-// bridge owns until they are deleted. Main thread only.
+// The lookups, local references and call checks are the activity bridge's
+// (platform/ActivityBridge.h); a lookup answers only when the page has a
+// function of that name, as a device whose activity lacks a method answers
+// nothing. Main thread only.
+//
+// Plain C++ on top of the page's functions: the host build compiles it too,
+// with a recording page, so the bridge's contract tests run against it.
 #pragma once
 
 #include <string>
-#include <unordered_set>
 
-#include "core/JavaBridge.h"
+#include "platform/ActivityBridge.h"
 
 namespace eng {
 
-class WebActivity final : public JavaBridge {
+// The page's functions as the activity reaches them.
+class PageFunctions {
 public:
+    virtual ~PageFunctions() = default;
+    virtual bool has(const char* name) const = 0;
+    // Calls the function, with the string when there is one (text may be null).
+    virtual void call(const char* name, const char* text) = 0;
+};
+
+class WebActivity final : public ActivityBridge {
+public:
+    // On the page's own functions (the browser build only).
     explicit WebActivity(std::string classPath);
-    ~WebActivity() override;  // uninstalls itself if it is the bridge in use
-    WebActivity(const WebActivity&) = delete;
-    WebActivity& operator=(const WebActivity&) = delete;
-
-    int liveLocalRefs() const { return static_cast<int>(liveRefs_.size()); }
-
-    bool getStaticMethodInfo(JavaMethodInfo& info, const char* classPath, const char* methodName,
-                             const char* signature) override;
-    void callStaticVoidMethod(const JavaMethodInfo& info) override;
-    void callStaticVoidMethod(const JavaMethodInfo& info, void* stringArgument) override;
-    void* newStringUTF(const JavaMethodInfo& info, const char* utf8) override;
-    void deleteLocalRef(const JavaMethodInfo& info, void* localRef) override;
+    // On these functions, which outlive the activity.
+    WebActivity(std::string classPath, PageFunctions& page);
 
 private:
-    struct Method {
-        const char* name;
-        const char* signature;
-        bool takesString;
-    };
-    static const Method kMethods[];
+    bool offers(const Method& method) const override;
+    void deliver(const Method& method, const std::string* text) override;
 
-    const Method* methodOf(const JavaMethodInfo& info) const;
-
-    std::string classPath_;
-    std::unordered_set<std::string*> liveRefs_;  // class handles and strings
+    PageFunctions& page_;
 };
 
 }  // namespace eng

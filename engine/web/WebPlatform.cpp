@@ -18,10 +18,11 @@
 #include "core/SceneDump.h"
 #include "core/SceneManager.h"
 #include "core/TextureCache.h"
-#include "platform/FrameDriver.h"
+#include "sdl/FrameDriver.h"
 #include "platform/PlatformSetup.h"
 #include "sdl/MixerSoundDevice.h"
 #include "sdl/SdlRenderer.h"
+#include "sdl/SdlView.h"
 #include "web/WebActivity.h"
 
 namespace eng {
@@ -43,6 +44,10 @@ EM_JS(char*, web_page_index, (), {
     stringToUTF8(text, bytes, length);
     return bytes;
 });
+
+// Pictures still arriving over this share of the window: the screen would
+// look empty.
+constexpr double kMostOfTheScreen = 0.5;
 
 // The work of each frame, in milliseconds.
 class FrameTimes {
@@ -73,14 +78,11 @@ private:
 
 struct Web {
     PlatformOptions options;
-    SDL_Window* window = nullptr;
-    SDL_Renderer* sdlRenderer = nullptr;
-    std::unique_ptr<SdlRenderer> renderer;
     std::unique_ptr<WebActivity> activity;
     std::unique_ptr<SdlFrameDriver> driver;
     FrameTimes times;
     bool firstFrameTold = false;
-    int arrivingTold = 0;  // pictures in view still arriving, as the page last heard
+    int waitTold = 0;  // what the page last heard of pictures in view still arriving
     bool running = false;
 };
 
@@ -91,36 +93,16 @@ Web& web() {
 
 // The view is the page's canvas (SDL's "#canvas"), its drawing buffer the
 // visible size; the page sets its CSS size.
-class CanvasView : public View {
-public:
-    explicit CanvasView(const std::string& title) : View(title) {}
-    ~CanvasView() override {
-        Web& w = web();
-        SceneManager::getInstance()->setRenderer(nullptr);
-        TextureCache::instance().clear();
-        w.renderer.reset();
-        if (w.sdlRenderer) SDL_DestroyRenderer(w.sdlRenderer);
-        if (w.window) SDL_DestroyWindow(w.window);
-        w.sdlRenderer = nullptr;
-        w.window = nullptr;
-    }
-};
-
 View* makeCanvas(const std::string& title) {
-    Web& w = web();
-    applySurfaceAttributes();
+    View* view = SdlView::make(title);
+    SdlView::Window canvas;
+    canvas.size = web().options.size;
     // Not resizable and not high-density: SDL leaves the page's CSS size
     // alone, and the drawing buffer stays the visible size.
-    w.window = SDL_CreateWindow(title.c_str(), 0, 0, int(w.options.size.width), int(w.options.size.height), 0);
-    if (!w.window) systemLog("engine", "cannot make the canvas's window: %s", SDL_GetError());
-    else w.sdlRenderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
-    if (w.window && !w.sdlRenderer) systemLog("engine", "no WebGL renderer: %s", SDL_GetError());
-    if (w.sdlRenderer) {
-        w.renderer = std::make_unique<SdlRenderer>(w.sdlRenderer);
-        SceneManager::getInstance()->setRenderer(w.renderer.get());
-    }
-    auto* view = new CanvasView(title);
-    view->autorelease();
+    canvas.x = canvas.y = 0;
+    canvas.noWindow = "cannot make the canvas's window";
+    canvas.noRenderer = "no WebGL renderer";
+    static_cast<SdlView*>(view)->open(canvas);
     return view;
 }
 
@@ -140,7 +122,8 @@ void shutDown() {
     w.running = false;
     SDL_DelEventWatch(watchVisibility, nullptr);
     w.driver.reset();
-    tearDownSharedServices(w.renderer.get());  // closes the sound device too
+    SdlView* view = SdlView::running();
+    tearDownSharedServices(view ? view->renderer() : nullptr);  // closes the sound device too
     w.activity.reset();
     SDL_Quit();
 }
@@ -159,10 +142,12 @@ void frame() {
         w.firstFrameTold = true;
         web_tell_page("onFirstFrame", nullptr);
     }
-    // The page shows its progress mark while a picture in view is on its way.
-    const int arriving = SceneManager::getInstance()->lastFrameArriving();
-    if ((arriving > 0) != (w.arrivingTold > 0)) web_tell_page("onArriving", std::to_string(arriving).c_str());
-    w.arrivingTold = arriving;
+    // The page shows its progress while pictures in view are on their way:
+    // a small mark for a few, its loading panel when most of the screen waits.
+    const SceneManager* m = SceneManager::getInstance();
+    const int wait = m->lastFrameArriving() == 0 ? 0 : m->lastFrameArrivingShare() < kMostOfTheScreen ? 1 : 2;
+    if (wait != w.waitTold) web_tell_page("onArriving", std::to_string(wait).c_str());
+    w.waitTold = wait;
 }
 
 // The canvas's CSS size times min(devicePixelRatio, 2).
@@ -181,7 +166,7 @@ bool start(NativeEntryPoint entry, std::string* error) {
     w.options.assets = "/assets";
     w.options.pack = web_page_pack();
     // No threads in a plain page: pictures decode within the frame's budget.
-    TextureCache::setWorkerCount(0);
+    TextureCache::instance().setWorkerCount(0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         *error = std::string("cannot start SDL: ") + SDL_GetError();
         return false;
@@ -196,11 +181,12 @@ bool start(NativeEntryPoint entry, std::string* error) {
     JavaBridge::install(w.activity.get());
     View::setFactory(makeCanvas);
     if (!launchApplication(entry, w.options, error)) return false;
-    if (!w.renderer) {
+    SdlView* view = SdlView::running();
+    if (!view || !view->renderer()) {
         *error = "no WebGL drawing surface could be made";
         return false;
     }
-    w.driver = std::make_unique<SdlFrameDriver>(w.window, w.sdlRenderer);
+    w.driver = std::make_unique<SdlFrameDriver>(view->window(), view->sdlRenderer());
     SDL_AddEventWatch(watchVisibility, nullptr);
     return true;
 }
@@ -228,7 +214,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void web_back() {
     if (!eng::web().running) return;
-    eng::SceneManager::getInstance()->pushEvent({eng::InputEvent::Type::KeyRelease, {}, 0, "AC Back"});
+    eng::SceneManager::getInstance()->pushEvent({eng::InputEvent::Type::KeyRelease, {}, 0, eng::kBackKey});
 }
 
 EMSCRIPTEN_KEEPALIVE void web_file_arrived(const char* path) {

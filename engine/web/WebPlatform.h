@@ -17,8 +17,8 @@
 //   onFirstFrame()         the first frame of the title screen was drawn
 //   onGameEnded()          the app ended (Exit): loop stopped, sound closed
 //   onLaunchFailed(text)   the game could not start, with the reason
-//   onArriving(count)      pictures in view wait for their files (count > 0),
-//                          or no longer do (0); told when that changes
+//   onArriving(level)      pictures in view wait for their files: 1 a few,
+//                          2 most of the screen, 0 none; told when it changes
 //
 // The pack: the page streams it into the in-memory file system while the
 // game runs, what the title shows first. Before main it writes those files

@@ -62,19 +62,7 @@ bool HelloWorld::init() {
     return true;
 }
 
-void HelloWorld::startMusic() {
-    AudioPlayer* audio = AudioPlayer::getInstance();
-    if (MUSIC == 1) {
-        audio->resumeAllEffects();
-        audio->resumeBackgroundMusic();
-        audio->playBackgroundMusic(kBackgroundMusic, true);
-        audio->setBackgroundMusicVolume(1.0f);
-        audio->setEffectsVolume(0.5f);
-    } else {
-        audio->stopAllEffects();
-        audio->stopBackgroundMusic(false);
-    }
-}
+void HelloWorld::startMusic() { startMusicAsSet(); }
 
 bool HelloWorld::onTouchBegan(Touch* touch, Event*) {
     const Vec2 p = touch->getLocation();
@@ -83,11 +71,11 @@ bool HelloWorld::onTouchBegan(Touch* touch, Event*) {
         AudioPlayer* audio = AudioPlayer::getInstance();
         if (playButton->getBoundingBox().containsPoint(p)) {
             runDeferred(playButton, this, &HelloWorld::ClickedPlay);
-            if (playSoundEffect("click.mp3")) audio->setEffectsVolume(0.5f);
+            if (playSoundEffect(kClickSound)) audio->setEffectsVolume(0.5f);
         }
         if (storeButton->getBoundingBox().containsPoint(p)) {
             runDeferred(storeButton, this, &HelloWorld::ClickedMoreGames);
-            if (playSoundEffect("buttonup.mp3")) audio->setEffectsVolume(0.5f);
+            if (playSoundEffect(kButtonSound)) audio->setEffectsVolume(0.5f);
         }
         // The switch's own handler plays a sound when it turns music on.
         if (musicButton->getBoundingBox().containsPoint(p)) runDeferred(musicButton, this, &HelloWorld::ClickedSound);
@@ -104,22 +92,7 @@ void HelloWorld::ClickedPlay(Node*) {
 void HelloWorld::ClickedMoreGames(Node*) { AdmobHelper::showMoreApps(StoreLink); }
 
 void HelloWorld::ClickedSound(Node*) {
-    AudioPlayer* audio = AudioPlayer::getInstance();
-    if (MUSIC == 0) {
-        musicButton->setTexture("music_def_on.png");
-        MUSIC = 1;
-        audio->resumeAllEffects();
-        audio->resumeBackgroundMusic();
-        audio->playBackgroundMusic(kBackgroundMusic, true);
-        audio->setBackgroundMusicVolume(1.0f);
-        playSoundEffect("buttonup.mp3");
-        audio->setEffectsVolume(0.5f);
-    } else {
-        musicButton->setTexture("music_def_off.png");
-        MUSIC = 0;
-        audio->stopAllEffects();
-        audio->stopBackgroundMusic(false);
-    }
+    musicButton->setTexture(switchMusicRestarting() ? "music_def_on.png" : "music_def_off.png");
 }
 
 // On the title screen Exit ends the app.

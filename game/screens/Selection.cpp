@@ -65,7 +65,7 @@ bool Selection::onTouchBegan(Touch* touch, Event*) {
 // Both pictures lead to the same studio; which one was pressed is not kept.
 void Selection::choose(Sprite* picture, void (Selection::*handler)(Node*)) {
     runDeferred(picture, this, handler);
-    playSoundEffect("click.mp3");
+    playSoundEffect(kClickSound);
     SceneManager::getInstance()->replaceScene(TransitionFlipHorizontal::create(1.0f, MakeUpLayer::scene()));
 }
 

@@ -297,6 +297,8 @@ public:
     void Clickednecklace(eng::Node* sender);
     // The dress-up board's six category buttons, run inside the press handler.
     void chooseStandCategory(catalogue::Category c);
+    // Takes a category's strip out of view; each remove_* does it for its own.
+    void parkStrip(catalogue::Category c);
     void remove_hairs();
     void remove_Lens();
     void remove_EyeShadow();

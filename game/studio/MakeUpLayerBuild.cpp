@@ -4,10 +4,12 @@
 // equal z). The build names pictures but decodes none: the texture cache
 // reads each picture's size from its header and decodes on its workers.
 #include "MakeUpLayer.h"
+#include "StudioLayout.h"
 
 #include <algorithm>
 
 #include "app/GameState.h"
+#include "app/Sound.h"
 #include "core/Action.h"
 #include "core/AudioPlayer.h"
 #include "core/Menu.h"
@@ -20,8 +22,10 @@ using SpriteMember = Sprite* MakeUpLayer::*;
 using ButtonMember = ImageButton* MakeUpLayer::*;
 using Handler = void (MakeUpLayer::*)(Node*);
 
+using studio::kMenuPoint;
+using studio::kStorePoint;
+
 constexpr int kUnchanged = -1;  // opacity column: leave the engine default
-constexpr Vec2 kParkingPoint{10000, 10000};
 
 // A sprite of a board. Columns: member (null: attached, not kept), picture,
 // design x and y, visible origin added, z, first opacity.
@@ -175,9 +179,6 @@ const MenuBarRow kMenuBars[] = {
      &MakeUpLayer::finalHomeButton, 21, 22, 23, &MakeUpLayer::finalStoreButton, 26, false,
      &MakeUpLayer::finalMenuClosed, true},
 };
-constexpr Vec2 kMenuBarPoint{60, 960};
-constexpr Vec2 kStorePoint{60, 860};
-constexpr float kFoldSeconds = 0.5f;
 
 // The dress-up bar's store button: made with its tag but attached nowhere,
 // so the dress-up board offers no store link.
@@ -192,11 +193,6 @@ const catalogue::Category kStripOrder[] = {
     catalogue::Category::dress,   catalogue::Category::bag,      catalogue::Category::gloves,
     catalogue::Category::muffler,
 };
-
-// Boards not in view wait one visible width to the right of the view, which
-// starts at the visible origin; the width is formed as W / 1080 * 1080,
-// which is W.
-float offScreenX(const Size& visible, const Vec2& origin) { return visible.width / 1080 * 1080 + origin.x; }
 
 }  // namespace
 
@@ -254,7 +250,7 @@ void MakeUpLayer::buildMakeupPages() {
     MakeUpLayerBuilder b{*this};
     for (const PageRow& row : kMakeupPages) {
         Layer* page = Layer::create();
-        page->setPosition(row.inView ? 0 : offScreenX(visibleSize, visibleOrigin), 0);
+        page->setPosition(row.inView ? 0 : studio::waitingRightX(*this, studio::Waiting::built), 0);
         addChild(page, 0);
         this->*row.page = page;
         ImageButton* first = b.makeButton(row.buttons[0]);
@@ -272,7 +268,7 @@ void MakeUpLayer::buildMakeupPages() {
 
 void MakeUpLayer::buildStandBoard() {
     standBoard = Layer::create();
-    standBoard->setPosition(offScreenX(visibleSize, visibleOrigin), 0);
+    standBoard->setPosition(studio::waitingRightX(*this, studio::Waiting::built), 0);
     addChild(standBoard, 0);
     MakeUpLayerBuilder{*this}.addRows(standBoard, kStandBoard);
 }
@@ -280,7 +276,7 @@ void MakeUpLayer::buildStandBoard() {
 void MakeUpLayer::buildFinalBoard() {
     MakeUpLayerBuilder b{*this};
     finalBoard = Layer::create();
-    finalBoard->setPosition(offScreenX(visibleSize, visibleOrigin), 0);
+    finalBoard->setPosition(studio::waitingRightX(*this, studio::Waiting::built), 0);
     addChild(finalBoard, 0);
     b.addRow(finalBoard, kFinalBackground);
     bgMenu = Menu::createWithItems(b.makeButton(kBackgroundButton));
@@ -295,23 +291,17 @@ void MakeUpLayer::buildMenuBar(int board) {
     MakeUpLayerBuilder b{*this};
     AudioPlayer* audio = AudioPlayer::getInstance();
 
-    ImageButton* menuButton = b.makeButton("menu.png", kMenuBarPoint, row.handler);
+    ImageButton* menuButton = b.makeButton("menu.png", kMenuPoint, row.handler);
     menuButton->setTag(row.menuTag);
     this->*row.menuButton = menuButton;
 
-    ImageButton* music = b.makeButton(MUSIC == 1 ? "music_on.png" : "music_off.png", kMenuBarPoint, row.handler);
+    ImageButton* music = b.makeButton(MUSIC == 1 ? "music_on.png" : "music_off.png", kMenuPoint, row.handler);
     music->setTag(row.musicTag);
-    if (MUSIC == 1) {
-        audio->resumeBackgroundMusic();
-        audio->resumeAllEffects();
-    } else {
-        audio->stopAllEffects();
-        audio->stopBackgroundMusic(false);
-    }
+    resumeMusicAsSet();
     if (row.setsEffectsVolume) audio->setEffectsVolume(1.0f);
     this->*row.musicButton = music;
 
-    ImageButton* home = b.makeButton("home.png", kMenuBarPoint, row.handler);
+    ImageButton* home = b.makeButton("home.png", kMenuPoint, row.handler);
     home->setTag(row.homeTag);
     this->*row.homeButton = home;
 
@@ -336,24 +326,14 @@ void MakeUpLayer::buildMenuBar(int board) {
     parent->addChild(menu, row.z);
     this->*row.menu = menu;
 
-    // Fold: the music and home buttons go behind the menu button, disabled.
-    const Vec2 folded = designPoint(kMenuBarPoint.x, kMenuBarPoint.y, false);
-    music->runAction(MoveTo::create(kFoldSeconds, folded));
-    music->setEnabled(false);
-    home->runAction(MoveTo::create(kFoldSeconds, folded));
-    home->setEnabled(false);
-    if (store && row.foldMovesStore) {
-        store->runAction(MoveTo::create(kFoldSeconds, designPoint(kStorePoint.x, kStorePoint.y, false)));
-        store->setEnabled(true);
-    }
-    this->*row.closed = true;
+    studio::foldMenuBar(*this, {music, home, row.foldMovesStore ? store : nullptr, &(this->*row.closed)}, false);
 }
 
 void MakeUpLayer::buildThumbnailStrips() {
     for (catalogue::Category c : kStripOrder) {
         const catalogue::Strip& strip = catalogue::strip(c);
         for (int entry = 1; entry <= strip.count; ++entry) {
-            Sprite* thumb = addScaledSprite(this, strip.thumbnailPicture(entry).c_str(), kParkingPoint, 0);
+            Sprite* thumb = addScaledSprite(this, strip.thumbnailPicture(entry).c_str(), studio::kParkingPoint, 0);
             thumbnailSlot(c, entry) = thumb;
         }
     }

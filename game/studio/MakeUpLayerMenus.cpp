@@ -21,6 +21,7 @@
 // start afresh; the dress-up bar's store link (tag 16) would stand just
 // above that board's side-bar arrow, where a missed press leaves the game.
 #include "MakeUpLayer.h"
+#include "StudioLayout.h"
 
 #include "app/AdmobHelper.h"
 #include "app/GameState.h"
@@ -74,13 +75,6 @@ const BoardRow kBoards[] = {
 
 // The make-up bar's reset entry: no button carries this tag.
 constexpr int kResetTag = 7;
-
-// Design points of the bar, in the menu's parent's space, no origin.
-constexpr Vec2 kFoldedPoint{60, 960};
-constexpr Vec2 kUnfoldedMusicPoint{160, 960};
-constexpr Vec2 kUnfoldedHomePoint{260, 960};
-constexpr Vec2 kStorePoint{60, 860};
-constexpr float kFoldSeconds = 0.5f;
 
 // The confirmation's nodes, design points in the parent's space, no origin.
 constexpr Vec2 kConfirmPanelPoint{384, 500};
@@ -152,7 +146,7 @@ void shrinkConfirmation(MakeUpLayer& s, int board, Node* sender) {
     if (!pair.menu) pair = {s.*row.confirmPanel, s.*row.confirmMenu};
     if (pair.panel) pair.panel->setScale(0);
     if (pair.menu) pair.menu->setScale(0);
-    playSoundEffect("buttonup.mp3");
+    playSoundEffect(kButtonSound);
 }
 
 void foldOrUnfold(MakeUpLayer& s, int board) {
@@ -162,62 +156,16 @@ void foldOrUnfold(MakeUpLayer& s, int board) {
     // The other boards may have switched music since this bar was last opened.
     if (MUSIC == 1) {
         music->setNormalImage("music_on.png");
-        playSoundEffect("buttonup.mp3");
+        playSoundEffect(kButtonSound);
     } else {
         music->setNormalImage("music_off.png");
     }
-    const bool unfold = s.*row.closed;
-    // Enabled or disabled at once, not when the move ends.
-    music->runAction(MoveTo::create(kFoldSeconds, at(s, unfold ? kUnfoldedMusicPoint : kFoldedPoint)));
-    music->setEnabled(unfold);
-    home->runAction(MoveTo::create(kFoldSeconds, at(s, unfold ? kUnfoldedHomePoint : kFoldedPoint)));
-    home->setEnabled(unfold);
-    if (row.foldedStoreButton) {
-        ImageButton* store = s.*row.foldedStoreButton;
-        store->runAction(MoveTo::create(kFoldSeconds, at(s, kStorePoint)));
-        store->setEnabled(true);
-    }
-    s.*row.closed = !unfold;
+    ImageButton* store = row.foldedStoreButton ? s.*row.foldedStoreButton : nullptr;
+    studio::foldMenuBar(s, {music, home, store, &(s.*row.closed)}, /*unfold=*/s.*row.closed);
 }
 
-void menuMusicSwitch(MakeUpLayer& s, int board) {
-    ImageButton* music = s.*kBoards[board].musicButton;
-    AudioPlayer* audio = AudioPlayer::getInstance();
-    // Looping, like every other start of the music; turning off pauses it
-    // at its start.
-    audio->playBackgroundMusic(kBackgroundMusic, true);
-    if (MUSIC == 0) {
-        music->setNormalImage("music_on.png");
-        audio->resumeBackgroundMusic();
-        audio->setEffectsVolume(0.5f);
-        MUSIC = 1;
-        playSoundEffect("buttonup.mp3");
-    } else {
-        music->setNormalImage("music_off.png");
-        audio->pauseBackgroundMusic();
-        audio->setEffectsVolume(0);
-        MUSIC = 0;
-    }
-}
-
-void musicButtonSwitch(MakeUpLayer& s, int board) {
-    ImageButton* music = s.*kBoards[board].musicButton;
-    AudioPlayer* audio = AudioPlayer::getInstance();
-    if (MUSIC == 0) {
-        music->setNormalImage("music_on.png");
-        MUSIC = 1;
-        audio->resumeAllEffects();
-        audio->resumeBackgroundMusic();
-        audio->playBackgroundMusic(kBackgroundMusic, true);
-        // The menu's switch may have left the effects at volume 0.
-        audio->setEffectsVolume(0.5f);
-        playSoundEffect("buttonup.mp3");
-    } else {
-        music->setNormalImage("music_off.png");
-        MUSIC = 0;
-        audio->stopAllEffects();
-        audio->stopBackgroundMusic(false);
-    }
+void showMusic(MakeUpLayer& s, int board, bool on) {
+    (s.*kBoards[board].musicButton)->setNormalImage(on ? "music_on.png" : "music_off.png");
 }
 
 void menuAction(MakeUpLayer& s, int board, Node* sender) {
@@ -228,15 +176,15 @@ void menuAction(MakeUpLayer& s, int board, Node* sender) {
     if (tag == row.menuTag) {
         foldOrUnfold(s, board);
     } else if (tag == row.musicTag) {
-        menuMusicSwitch(s, board);
+        showMusic(s, board, switchMusicByPausing());
     } else if (tag == row.homeTag) {
-        playSoundEffect("buttonup.mp3");
+        playSoundEffect(kButtonSound);
         s.openConfirmation(board);
     } else if (tag == row.storeTag) {
         AdmobHelper::showMoreApps(StoreLink);
-        playSoundEffect("buttonup.mp3");
+        playSoundEffect(kButtonSound);
     } else if (board == kMakeup && tag == kResetTag) {
-        playSoundEffect("buttonup.mp3");
+        playSoundEffect(kButtonSound);
         openConfirmationWith(s, board, &MakeUpLayer::ClickedReset, &MakeUpLayer::ClickedNo);
     }
 }
@@ -253,14 +201,14 @@ void MakeUpLayer::Menu_Action(Node* sender) { menuAction(*this, kMakeup, sender)
 void MakeUpLayer::Menu_Action2(Node* sender) { menuAction(*this, kStand, sender); }
 void MakeUpLayer::Menu_Action3(Node* sender) { menuAction(*this, kFinal, sender); }
 
-void MakeUpLayer::ClickedSound(Node*) { musicButtonSwitch(*this, kMakeup); }
-void MakeUpLayer::ClickedSound2(Node*) { musicButtonSwitch(*this, kStand); }
-void MakeUpLayer::ClickedSound3(Node*) { musicButtonSwitch(*this, kFinal); }
+void MakeUpLayer::ClickedSound(Node*) { showMusic(*this, kMakeup, switchMusicRestoringEffects()); }
+void MakeUpLayer::ClickedSound2(Node*) { showMusic(*this, kStand, switchMusicRestoringEffects()); }
+void MakeUpLayer::ClickedSound3(Node*) { showMusic(*this, kFinal, switchMusicRestoringEffects()); }
 
 // A fresh studio; reached only through the reset entry, which no button offers.
 void MakeUpLayer::ClickedReset(Node*) {
     fadeTo(MakeUpLayer::scene());
-    playSoundEffect("buttonup.mp3");
+    playSoundEffect(kButtonSound);
 }
 
 // --- Confirmations.
@@ -272,7 +220,7 @@ void MakeUpLayer::openConfirmation(int board) {
 
 void MakeUpLayer::ClickedYes(Node*) {
     fadeTo(HelloWorld::scene());
-    playSoundEffect("buttonup.mp3");
+    playSoundEffect(kButtonSound);
 }
 void MakeUpLayer::ClickedYes2(Node* sender) { ClickedYes(sender); }
 void MakeUpLayer::ClickedYes3(Node* sender) { ClickedYes(sender); }
@@ -284,7 +232,7 @@ void MakeUpLayer::ClickedNo3(Node* sender) { shrinkConfirmation(*this, kFinal, s
 // --- Background choice: the picture only; position, scale and order stay.
 
 void MakeUpLayer::buttonBG(Node*) {
-    playSoundEffect("buttonup.mp3");
+    playSoundEffect(kButtonSound);
     ++bgIndex;
     finalBackground->setTexture(kBackgrounds[bgIndex]);
     if (bgIndex == 3) bgIndex = -1;

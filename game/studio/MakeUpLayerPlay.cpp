@@ -10,16 +10,13 @@
 // (the dress-up arrows answer on every stage); the back page arrow on page 0
 // leaves the index at 0.
 //
-// Departures: boards and pages are parked at plus or minus the larger of
-// 1080 and the visible width, not at 1080 itself, so that on screens wider
-// than 1080 a parked board stands wholly out of view and its menus cannot
-// be pressed through the board in use; and parked positions are measured
-// from the visible origin, where the view starts, so that no parked board
-// shows or answers at the view's edge. Up to 1080 wide with no origin,
-// nothing changes.
+// Departures: boards and pages sent away wait at plus or minus the larger
+// of 1080 and the visible width, from the visible origin (why: beside
+// studio::waitingRightX in StudioLayout.h).
 #include <algorithm>
 
 #include "MakeUpLayer.h"
+#include "StudioLayout.h"
 #include "app/AdmobHelper.h"
 #include "app/GameState.h"
 #include "app/Sound.h"
@@ -38,14 +35,11 @@ namespace {
 
 constexpr float kPageSeconds = 0.5f;
 constexpr float kBoardSeconds = 0.8f;  // the final board, and the dress-up board leaving
-constexpr float kFoldSeconds = 0.5f;
-constexpr const char* kArrowSound = "buttonup.mp3";
 
 bool hit(const Node* node, Vec2 p) { return node->getBoundingBox().containsPoint(p); }
 
-// Where boards and pages wait out of view, right and left, in screen units.
-float parkedX(const MakeUpLayer& s) { return std::max(1080.0f, s.visibleSize.width) + s.visibleOrigin.x; }
-float parkedLeftX(const MakeUpLayer& s) { return -std::max(1080.0f, s.visibleSize.width) + s.visibleOrigin.x; }
+// Where boards and pages sent away wait out of view (StudioLayout.h).
+float parkedX(const MakeUpLayer& s) { return studio::waitingRightX(s, studio::Waiting::sentAway); }
 
 void moveTo(Node* node, float seconds, Vec2 to) { node->runAction(MoveTo::create(seconds, to)); }
 
@@ -94,24 +88,51 @@ void parkAllStrips(MakeUpLayer& s) {
 
 // The music and home buttons slide behind the menu button and stop answering.
 void foldBar(MakeUpLayer& s, ImageButton* music, ImageButton* home, bool MakeUpLayer::*closed) {
-    const Vec2 folded = s.designPoint(60, 960, false);
-    moveTo(music, kFoldSeconds, folded);
-    music->setEnabled(false);
-    moveTo(home, kFoldSeconds, folded);
-    home->setEnabled(false);
-    s.*closed = true;
+    studio::foldMenuBar(s, {music, home, nullptr, &(s.*closed)}, false);
 }
 
-// Slides the page in view out to `outX` and the next one in.
-void turnPage(Layer* leaving, float outX, Layer* coming) {
-    moveTo(leaving, kPageSeconds, {outX, 0});
-    moveTo(coming, kPageSeconds, {0, 0});
+// The make-up board's page turns, by the page index they start from.
+// Columns: the page leaving and the page coming, whether the leaving one
+// waits to the left (turned forward) or the right, the two categories whose
+// strips are parked, and the looks the page arrows are left with (back and
+// next opacity; kKeep leaves one as it is).
+constexpr int kKeep = -1;
+struct PageTurn {
+    Layer* MakeUpLayer::*leaving;
+    Layer* MakeUpLayer::*coming;
+    bool forward;
+    catalogue::Category parked[2];
+    int backOpacity, nextOpacity;
+};
+using catalogue::Category;
+const PageTurn kPagesForward[] = {  // from pages 0, 1, 2
+    {&MakeUpLayer::makeupPage1, &MakeUpLayer::makeupPage2, true, {Category::hair, Category::lens}, 255, kKeep},
+    {&MakeUpLayer::makeupPage2, &MakeUpLayer::makeupPage3, true, {Category::lash, Category::shadow}, kKeep, 255},
+    {&MakeUpLayer::makeupPage3, &MakeUpLayer::makeupPage4, true, {Category::blush, Category::lips}, kKeep, 100},
+};
+const PageTurn kPagesBack[] = {  // from pages 1, 2, 3
+    {&MakeUpLayer::makeupPage2, &MakeUpLayer::makeupPage1, false, {Category::lash, Category::shadow}, 100, 255},
+    {&MakeUpLayer::makeupPage3, &MakeUpLayer::makeupPage2, false, {Category::blush, Category::lips}, kKeep, 255},
+    {&MakeUpLayer::makeupPage4, &MakeUpLayer::makeupPage3, false, {Category::necklace, Category::earring}, kKeep, 255},
+};
+
+// Slides the page in view out and the next one in, its side bar hidden and
+// the strips of the page left parked.
+void turnMakeupPage(MakeUpLayer& s, const PageTurn& turn) {
+    playSoundEffect(kButtonSound);
+    hideMakeupSideBar(s);
+    for (Category c : turn.parked) s.parkStrip(c);
+    if (turn.backOpacity != kKeep) s.pageBackButton->setOpacity(static_cast<uint8_t>(turn.backOpacity));
+    if (turn.nextOpacity != kKeep) s.pageNextButton->setOpacity(static_cast<uint8_t>(turn.nextOpacity));
+    const float out = turn.forward ? studio::waitingLeftX(s) : parkedX(s);
+    moveTo(s.*turn.leaving, kPageSeconds, {out, 0});
+    moveTo(s.*turn.coming, kPageSeconds, {0, 0});
 }
 
 void enterStandStage(MakeUpLayer& s) {
-    foldBar(s, s.makeupMusicButton, s.makeupHomeButton, &MakeUpLayer::makeupMenuClosed);
-    moveTo(s.makeupStoreButton, kFoldSeconds, s.designPoint(60, 860, false));
-    s.makeupStoreButton->setEnabled(false);
+    // The store button too, which stops answering while the board is away.
+    studio::foldMenuBar(s, {s.makeupMusicButton, s.makeupHomeButton, s.makeupStoreButton, &s.makeupMenuClosed}, false,
+                        /*storeAnswers=*/false);
     s.makeupPageIndex = -1;
     hideArrows(s);
     s.nextButton->setOpacity(255);
@@ -251,75 +272,18 @@ void MakeUpLayer::ClickedEraser(Node*) { eraserActive = true; }
 void MakeUpLayer::ClickedNext(Node*) {
     makeupPageIndex += 1;
     log("Value=%d", makeupPageIndex);
-    const float out = parkedLeftX(*this);
-    switch (makeupPageIndex) {
-        case 1:
-            playSoundEffect(kArrowSound);
-            hideMakeupSideBar(*this);
-            pageBackButton->setOpacity(255);
-            remove_hairs();
-            remove_Lens();
-            turnPage(makeupPage1, out, makeupPage2);
-            break;
-        case 2:
-            playSoundEffect(kArrowSound);
-            hideMakeupSideBar(*this);
-            pageNextButton->setOpacity(255);
-            remove_Mascara_1();
-            remove_EyeShadow();
-            turnPage(makeupPage2, out, makeupPage3);
-            break;
-        case 3:
-            playSoundEffect(kArrowSound);
-            hideMakeupSideBar(*this);
-            pageNextButton->setOpacity(100);
-            remove_blusher_1();
-            remove_lips();
-            turnPage(makeupPage3, out, makeupPage4);
-            break;
-        default:
-            if (makeupPageIndex >= 4) makeupPageIndex = 3;
-            break;
-    }
+    if (makeupPageIndex >= 1 && makeupPageIndex <= 3) turnMakeupPage(*this, kPagesForward[makeupPageIndex - 1]);
+    else if (makeupPageIndex >= 4) makeupPageIndex = 3;
 }
 
 void MakeUpLayer::ClickedPrev(Node*) {
-    const float out = parkedX(*this);
-    switch (makeupPageIndex) {
-        case 1:
-            playSoundEffect(kArrowSound);
-            remove_Mascara_1();
-            remove_EyeShadow();
-            hideMakeupSideBar(*this);
-            pageBackButton->setOpacity(100);
-            pageNextButton->setOpacity(255);
-            turnPage(makeupPage2, out, makeupPage1);
-            break;
-        case 2:
-            playSoundEffect(kArrowSound);
-            remove_blusher_1();
-            remove_lips();
-            hideMakeupSideBar(*this);
-            pageNextButton->setOpacity(255);
-            turnPage(makeupPage3, out, makeupPage2);
-            break;
-        case 3:
-            playSoundEffect(kArrowSound);
-            remove_necklace();
-            remove_earring();
-            hideMakeupSideBar(*this);
-            pageNextButton->setOpacity(255);
-            turnPage(makeupPage4, out, makeupPage3);
-            break;
-        default:
-            if (makeupPageIndex <= 0) makeupPageIndex = 1;
-            break;
-    }
+    if (makeupPageIndex >= 1 && makeupPageIndex <= 3) turnMakeupPage(*this, kPagesBack[makeupPageIndex - 1]);
+    else if (makeupPageIndex <= 0) makeupPageIndex = 1;
     makeupPageIndex -= 1;
 }
 
 void MakeUpLayer::stageForward() {
-    playSoundEffect(kArrowSound);
+    playSoundEffect(kButtonSound);
     stage += 1;
     log("Value=%d", makeupPageIndex);
     if (stage == 1) enterStandStage(*this);
@@ -329,7 +293,7 @@ void MakeUpLayer::stageForward() {
 
 void MakeUpLayer::stageBack() {
     log("Value=%d", makeupPageIndex);
-    playSoundEffect(kArrowSound);
+    playSoundEffect(kButtonSound);
     if (stage == 0) Prev_MakeUp();
     else if (stage == 1) returnToMakeupStage(*this);
     else if (stage == 2) returnToStandStage(*this);
@@ -338,7 +302,7 @@ void MakeUpLayer::stageBack() {
 
 void MakeUpLayer::Prev_MakeUp() {
     SceneManager::getInstance()->replaceScene(TransitionFlipHorizontal::create(1.0f, Selection::scene()));
-    playSoundEffect(kArrowSound);
+    playSoundEffect(kButtonSound);
 }
 
 // --- applying items on release

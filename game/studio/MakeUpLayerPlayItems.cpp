@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "MakeUpLayer.h"
+#include "StudioLayout.h"
 #include "app/Sound.h"
 #include "core/Menu.h"
 #include "core/ParticleSystem.h"
@@ -16,22 +17,17 @@ using catalogue::Category;
 
 namespace {
 
-constexpr Vec2 kParkingPoint{10000, 10000};
+using studio::kParkingPoint;
 constexpr int kSlots = 4;
 constexpr float kMakeupSlotY[kSlots] = {750, 630, 510, 390};
 constexpr float kStandSlotY[kSlots] = {680, 560, 440, 320};
 constexpr float kSlotX = 715;
-constexpr const char* kChoiceSound = "buttondown.wav";
 constexpr const char* kFinishParticles = "weddingparticles.plist";
 constexpr int kKeep = -1;  // arrow opacity: leave as it is
 
 enum class Bar { makeup, stand };
 
 int pageCount(Category c) { return (catalogue::strip(c).count + kSlots - 1) / kSlots; }
-
-void park(MakeUpLayer& s, Category c) {
-    for (int entry = 1; entry <= catalogue::strip(c).count; ++entry) s.thumbnail(c, entry)->setPosition(kParkingPoint);
-}
 
 // Page p of the category's strip in the bar's slots; every other entry parked.
 void showPage(MakeUpLayer& s, Category c, int page, Bar bar) {
@@ -192,19 +188,23 @@ void MakeUpLayer::chooseStandCategory(Category c) {
 
 // --- parking
 
-void MakeUpLayer::remove_hairs() { park(*this, Category::hair); }
-void MakeUpLayer::remove_Lens() { park(*this, Category::lens); }
-void MakeUpLayer::remove_EyeShadow() { park(*this, Category::shadow); }
-void MakeUpLayer::remove_Mascara_1() { park(*this, Category::lash); }
-void MakeUpLayer::remove_blusher_1() { park(*this, Category::blush); }
-void MakeUpLayer::remove_lips() { park(*this, Category::lips); }
-void MakeUpLayer::remove_earring() { park(*this, Category::earring); }
-void MakeUpLayer::remove_necklace() { park(*this, Category::necklace); }
-void MakeUpLayer::remove_shoes() { park(*this, Category::shoes); }
-void MakeUpLayer::remove_dress() { park(*this, Category::dress); }
-void MakeUpLayer::remove_bag() { park(*this, Category::bag); }
-void MakeUpLayer::remove_gloves() { park(*this, Category::gloves); }
-void MakeUpLayer::remove_muffler() { park(*this, Category::muffler); }
+void MakeUpLayer::parkStrip(Category c) {
+    for (int entry = 1; entry <= catalogue::strip(c).count; ++entry) thumbnail(c, entry)->setPosition(kParkingPoint);
+}
+
+void MakeUpLayer::remove_hairs() { parkStrip(Category::hair); }
+void MakeUpLayer::remove_Lens() { parkStrip(Category::lens); }
+void MakeUpLayer::remove_EyeShadow() { parkStrip(Category::shadow); }
+void MakeUpLayer::remove_Mascara_1() { parkStrip(Category::lash); }
+void MakeUpLayer::remove_blusher_1() { parkStrip(Category::blush); }
+void MakeUpLayer::remove_lips() { parkStrip(Category::lips); }
+void MakeUpLayer::remove_earring() { parkStrip(Category::earring); }
+void MakeUpLayer::remove_necklace() { parkStrip(Category::necklace); }
+void MakeUpLayer::remove_shoes() { parkStrip(Category::shoes); }
+void MakeUpLayer::remove_dress() { parkStrip(Category::dress); }
+void MakeUpLayer::remove_bag() { parkStrip(Category::bag); }
+void MakeUpLayer::remove_gloves() { parkStrip(Category::gloves); }
+void MakeUpLayer::remove_muffler() { parkStrip(Category::muffler); }
 
 // --- side-bar paging
 

@@ -14,7 +14,10 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 if [ "${WEB_SKIP_SETUP:-0}" != 1 ]; then
   "$root/scripts/setup.sh"
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # Configured already when the test command built the host first.
+  if [ "${DRESSUP_CONFIGURED:-}" != "$(realpath -m "$build")" ]; then
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
   cmake --build "$build" -j "$jobs" --target assets web-icons packorder
 fi
 prefix="$("$root/scripts/web/libs.sh")"

@@ -6,6 +6,8 @@
 # libraries can be built from Debian's own sources, and the pinned node
 # modules of package.json. Only what is missing is installed.
 set -euo pipefail
+# Already done by the command that runs this one (scripts/test.sh).
+[ "${DRESSUP_SET_UP:-0}" = 1 ] && exit 0
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 
 SUDO=""

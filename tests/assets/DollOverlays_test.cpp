@@ -5,6 +5,7 @@
 
 #include "PackPicture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,24 +21,33 @@ namespace {
 
 struct Placed {
   int w = 0, h = 0;
+  int scale = 1;             // pixels per design unit: 2 in the double pack
   double left = 0, top = 0;  // design coordinates of the picture's top-left corner
   std::vector<unsigned char> rgba;
+  // The pixel over design point (x, y); nullptr outside the picture.
+  const unsigned char* at(double x, double y) const {
+    int px = int(std::floor((x - left) * scale)), py = int(std::floor((top - y) * scale));
+    if (px < 0 || py < 0 || px >= w || py >= h) return nullptr;
+    return &rgba[(size_t(py) * size_t(w) + size_t(px)) * 4];
+  }
   // The opacity of the pixel over design point (x, y); 0 outside the picture.
   int alpha_at(double x, double y) const {
-    int px = int(std::floor(x - left)), py = int(std::floor(top - y));
-    if (px < 0 || py < 0 || px >= w || py >= h) return 0;
-    return rgba[(size_t(py) * size_t(w) + size_t(px)) * 4 + 3];
+    const unsigned char* p = at(x, y);
+    return p ? p[3] : 0;
   }
 };
 
-Placed place(const std::string& name, double x, double y) {
-  PackPicture picture = decodePackPicture(fs::path(ASSET_PACK_DIR) / name);
+// A picture of the pack (scale 1) or of the double pack (scale 2), centred on
+// the design point (x, y) as its layer places it.
+Placed place(const std::string& name, double x, double y, int scale = 1) {
+  PackPicture picture = decodePackPicture(fs::path(scale == 2 ? ASSET_PACK_2X_DIR : ASSET_PACK_DIR) / name);
   Placed p;
   p.w = picture.w;
   p.h = picture.h;
+  p.scale = scale;
   p.rgba = std::move(picture.rgba);
-  p.left = x - p.w / 2.0;
-  p.top = y + p.h / 2.0;
+  p.left = x - p.w / (2.0 * scale);
+  p.top = y + p.h / (2.0 * scale);
   return p;
 }
 
@@ -207,6 +217,71 @@ TEST(FaceOverlays, TheLashLayersAreBuiltWithHerOwnLashesOnEachHead) {
   }
 }
 
+namespace {
+
+// Each head's model picture and lash layer, with the built lash picture that
+// starts the layer (her own lashes), as the boards place them.
+struct LashHead {
+  const char* board;
+  const char* model;
+  double model_x, model_y;
+  const char* built;
+  double lash_x, lash_y;
+};
+const LashHead kLashHeads[] = {{"close-up", "model_makeup.png", 384, 512, "lash_hidden.png", 374, 592},
+                               {"doll", "model_standing_001.png", 384, 520, "lash_hidden_2.png", 395, 895}};
+
+// Calls f at the centre of every pixel of `p` (design coordinates).
+template <typename F>
+void each_pixel(const Placed& p, F f) {
+  for (int py = 0; py < p.h; ++py)
+    for (int px = 0; px < p.w; ++px)
+      f(p.left + (px + 0.5) / p.scale, p.top - (py + 0.5) / p.scale, &p.rgba[(size_t(py) * size_t(p.w) + size_t(px)) * 4]);
+}
+
+}  // namespace
+
+TEST(FaceOverlays, WipingTheLashLayerLeavesHerOwnLashesOnBothHeads) {
+  // The eraser fades the lash layer; her own lashes are in the model
+  // pictures too, so every pixel the built lash picture inks is already
+  // dark there, in both packs.
+  for (int scale : {1, 2})
+    for (const LashHead& h : kLashHeads) {
+      Placed model = place(h.model, h.model_x, h.model_y, scale);
+      Placed built = place(h.built, h.lash_x, h.lash_y, scale);
+      ASSERT_GT(model.w, 0) << h.model;
+      ASSERT_GT(built.w, 0) << h.built;
+      int inked = 0, bare = 0;
+      each_pixel(built, [&](double x, double y, const unsigned char* px) {
+        if (px[3] < 160) return;
+        ++inked;
+        const unsigned char* m = model.at(x, y);
+        bare += !m || m[3] < 200 || (m[0] + m[1] + m[2]) / 3 > 120;
+      });
+      EXPECT_GT(inked, 40 * scale * scale) << h.built << " at scale " << scale;
+      EXPECT_EQ(bare, 0) << h.board << " at scale " << scale << ": lashes that the eraser takes away";
+    }
+}
+
+TEST(FaceOverlays, EveryLashItemCoversHerOwnLashesOnBothHeads) {
+  // A chosen pair replaces her lashes: nothing of them shows through it (no
+  // dark strands among coloured lashes, no tangled corners), in both packs.
+  for (int scale : {1, 2})
+    for (const LashHead& h : kLashHeads) {
+      Placed built = place(h.built, h.lash_x, h.lash_y, scale);
+      ASSERT_GT(built.w, 0) << h.built;
+      for (int n = 1; n <= 8; ++n) {
+        Placed lash = place(numbered("lash_", n), h.lash_x, h.lash_y, scale);
+        ASSERT_GT(lash.w, 0) << numbered("lash_", n);
+        int showing = 0;
+        each_pixel(built, [&](double x, double y, const unsigned char* px) {
+          showing += px[3] >= 64 && lash.alpha_at(x, y) < 200;
+        });
+        EXPECT_EQ(showing, 0) << numbered("lash_", n) << " on the " << h.board << " at scale " << scale;
+      }
+    }
+}
+
 TEST(DollOverlays, NoBackgroundShowsBetweenALongHairstyleAndTheBody) {
   // The model and a long hairstyle together cover every pixel between the
   // locks and the neck, from the chin to the shoulders; and no slit of
@@ -278,5 +353,41 @@ TEST(DollOverlays, EveryShoeShowsWholeBelowTheHemOfEveryDress) {
       EXPECT_GT(seen, 300) << numbered("shoes_", n) << " under " << numbered("dress_", d);
       EXPECT_EQ(hidden, 0) << numbered("shoes_", n) << " under " << numbered("dress_", d);
     }
+  }
+}
+
+TEST(WearThumbnails, EveryShoeThumbnailShowsThePairSheWearsSeenFromTheFront) {
+  // She wears a mirrored pair seen from the front; its thumbnail shows that
+  // pair: mirror-symmetric about the card's middle, with the worn picture's
+  // main colour on both sides (a lone shoe from the side fails both).
+  for (int n = 1; n <= 10; ++n) {
+    PackPicture worn = decodePackPicture(fs::path(ASSET_PACK_DIR) / numbered("shoes_", n));
+    PackPicture thumb = decodePackPicture(fs::path(ASSET_PACK_DIR) / numbered("shoes_thumb_", n));
+    ASSERT_GT(worn.w, 0) << numbered("shoes_", n);
+    ASSERT_GT(thumb.w, 0) << numbered("shoes_thumb_", n);
+    auto px = [](const PackPicture& p, int x, int y) { return &p.rgba[(size_t(y) * size_t(p.w) + size_t(x)) * 4]; };
+    // The worn pair's commonest colour among its opaque pixels (8 levels a channel).
+    std::vector<int> votes(512);
+    for (int y = 0; y < worn.h; ++y)
+      for (int x = 0; x < worn.w; ++x)
+        if (const unsigned char* p = px(worn, x, y); p[3] == 255) ++votes[size_t((p[0] >> 5) * 64 + (p[1] >> 5) * 8 + (p[2] >> 5))];
+    const int main = int(std::max_element(votes.begin(), votes.end()) - votes.begin());
+    auto is_main = [&](const unsigned char* p) {
+      return p[3] > 200 && (p[0] >> 5) * 64 + (p[1] >> 5) * 8 + (p[2] >> 5) == main;
+    };
+    int unlike = 0, pairs = 0, left = 0, right = 0;
+    for (int y = 0; y < thumb.h; ++y)
+      for (int x = 0; x < thumb.w / 2; ++x) {
+        const unsigned char *a = px(thumb, x, y), *b = px(thumb, thumb.w - 1 - x, y);
+        int d = 0;
+        for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(a[c]) - int(b[c])));
+        unlike += d > 48;
+        ++pairs;
+        left += is_main(a);
+        right += is_main(b);
+      }
+    EXPECT_LT(unlike, pairs / 40) << numbered("shoes_thumb_", n) << " is not a mirrored pair";
+    EXPECT_GT(left, 12) << numbered("shoes_thumb_", n) << ": no left shoe of the worn colour";
+    EXPECT_GT(right, 12) << numbered("shoes_thumb_", n) << ": no right shoe of the worn colour";
   }
 }

@@ -34,6 +34,8 @@ protected:
     }
 
     void TearDown() override {
+        if (drawing) eng::SceneManager::getInstance()->setRenderer(nullptr);
+        drawing.reset();
         eng::SceneManager::destroyInstance();
         eng::TextureCache::instance().clear();
         eng::assets::forgetExpected();
@@ -58,6 +60,18 @@ protected:
         std::FILE* f = std::fopen((assets / name).c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
+    }
+
+    // Draws every frame into an off-screen surface of the visible size, with
+    // no upload budget (every picture ready is drawn).
+    eng::SdlRenderer& drawEachFrame(float w, float h) {
+        eng::SceneManager* m = eng::SceneManager::getInstance();
+        m->setVisibleSize({w, h});
+        drawing.reset(eng::SdlRenderer::createOffscreen(int(w), int(h)));
+        EXPECT_TRUE(drawing) << "no off-screen surface";
+        drawing->setUploadBudget(-1);
+        m->setRenderer(drawing.get());
+        return *drawing;
     }
 
     // Makes a scene and runs it.
@@ -89,4 +103,5 @@ protected:
     }
 
     std::filesystem::path assets;
+    std::unique_ptr<eng::SdlRenderer> drawing;  // drawEachFrame()'s surface
 };

@@ -13,7 +13,7 @@ using namespace eng;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setLogEcho(false);
-    TextureCache::setWorkerCount(0);
+    TextureCache::instance().setWorkerCount(0);
     assets::setFolder(fuzz::scratchFolder());
     ParticleSystem::setRandomSeed(1);
     return 0;

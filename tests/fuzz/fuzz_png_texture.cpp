@@ -10,7 +10,7 @@ using namespace eng;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setLogEcho(false);
-    TextureCache::setWorkerCount(0);  // decoding on this thread: one input, one run
+    TextureCache::instance().setWorkerCount(0);  // decoding on this thread: one input, one run
     assets::setFolder(fuzz::scratchFolder());
     return 0;
 }

@@ -12,7 +12,9 @@
 //
 // Beside it, the executable's own files made special (FIFOs, endless
 // devices, the script named as the trace): each run ends by itself with its
-// status and one line.
+// status and one line; and asset files made special (a FIFO, a folder, a
+// sound far over the limit): each is reported once for what it is, and the
+// game goes on.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -315,6 +317,76 @@ const SpecialFileCase kSpecialFiles[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(OptionFiles, SpecialFiles, ::testing::ValuesIn(kSpecialFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Asset files that are not files the game can read: a picture or a sound
+// that is a FIFO with no writer, a folder named like a picture, a sound far
+// over the size limit (sparse: it takes no room). The title is shown, Play
+// pressed and the selection screen reached; the file is reported once,
+// saying what it is, and nothing hangs.
+struct SpecialAssetCase {
+    const char* name;
+    const char* file;
+    enum { Fifo, Folder, Huge } kind;
+    const char* problem;
+};
+
+void PrintTo(const SpecialAssetCase& c, std::ostream* out) { *out << c.name; }
+
+class SpecialAssets : public ::testing::TestWithParam<SpecialAssetCase> {};
+
+TEST_P(SpecialAssets, AreReportedOnceForWhatTheyAreAndTheGameGoesOn) {
+    const SpecialAssetCase& c = GetParam();
+    const fs::path folder = fs::temp_directory_path() / ("special-assets-" + std::to_string(::getpid()) + "-" + c.name);
+    fs::remove_all(folder);
+    const fs::path pack = folder / "assets";
+    fs::create_directories(pack);
+    // The pack by links, but for the one file made special.
+    for (const fs::directory_entry& e : fs::directory_iterator(ASSET_PACK_DIR))
+        if (e.path().filename() != c.file) fs::create_symlink(e.path(), pack / e.path().filename());
+    const fs::path special = pack / c.file;
+    switch (c.kind) {
+        case SpecialAssetCase::Fifo: ASSERT_EQ(::mkfifo(special.c_str(), 0600), 0); break;
+        case SpecialAssetCase::Folder: fs::create_directory(special); break;
+        case SpecialAssetCase::Huge: {
+            std::ofstream big(special, std::ios::binary);
+            big << readBytes(fs::path(ASSET_PACK_DIR) / c.file).substr(0, 64);
+            big.seekp(std::streamoff(2) << 30);  // 2 GB
+            big.put('\0');
+            break;
+        }
+    }
+    writeBytes(folder / "s.txt", "wait 120\ntap 480 558\nwait 90\ndump d.json\n");
+    const std::string command = "cd '" + folder.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 '" +
+                                DRESSUP_EXECUTABLE + "' --headless --script s.txt --assets '" + pack.string() +
+                                "' --trace t.jsonl > out.txt 2> err.txt";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    ASSERT_NE(WEXITSTATUS(raw), 124) << "the run hung";
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << readBytes(folder / "err.txt");
+    EXPECT_NE(readBytes(folder / "d.json").find("\"class\": \"Selection\""), std::string::npos) << "the game went on";
+    int reports = 0;
+    std::ifstream trace(folder / "t.jsonl");
+    for (std::string line; std::getline(trace, line);) {
+        const std::vector<std::string> args = stringArgs(line);
+        if (line.find("\"call\": \"system\"") == std::string::npos || args.size() != 2) continue;
+        if (args[1].rfind(std::string(c.file) + ": ", 0) != 0) continue;
+        ++reports;
+        EXPECT_EQ(args[1], std::string(c.file) + ": " + c.problem);
+    }
+    EXPECT_EQ(reports, 1);
+    fs::remove_all(folder);
+}
+
+const SpecialAssetCase kSpecialAssets[] = {
+    {"APictureThatIsAFifo", "bg.png", SpecialAssetCase::Fifo, "picture is not a regular file"},
+    {"AFolderNamedLikeAPicture", "bg.png", SpecialAssetCase::Folder, "picture is a folder"},
+    {"AMusicThatIsAFifo", "mainmusic_1.wav", SpecialAssetCase::Fifo, "sound is not a regular file"},
+    {"AMusicOfTwoGigabytes", "mainmusic_1.wav", SpecialAssetCase::Huge, "sound is larger than 64 MB"},
+    {"AnEffectThatIsAFolder", "click.mp3", SpecialAssetCase::Folder, "sound is a folder"},
+};
+
+INSTANTIATE_TEST_SUITE_P(AssetFiles, SpecialAssets, ::testing::ValuesIn(kSpecialAssets),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

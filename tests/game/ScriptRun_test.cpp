@@ -13,6 +13,7 @@
 
 #include "GameFixture.h"
 #include "desktop/DesktopPlatform.h"
+#include "headless/HeadlessPlatform.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ protected:
         options.insert(options.begin(), "dressup");
         std::vector<char*> argv;
         for (std::string& o : options) argv.push_back(o.data());
-        return eng::runPlatformMain(int(argv.size()), argv.data(), dressupNativeInit);
+        return eng::runPlatformMain(int(argv.size()), argv.data(), dressupNativeInit, {eng::runDesktop, eng::runHeadless});
     }
 
     // Runs as run() does, collecting the lines of standard error.

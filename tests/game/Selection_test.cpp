@@ -227,8 +227,9 @@ TEST_F(SelectionTest, TheSelectionScreenNamesTheStudiosPicturesAheadOfTheFlip) {
     while (!stack.empty()) {
         const Node* n = stack.back();
         stack.pop_back();
-        if (auto* s = dynamic_cast<const Sprite*>(n))
+        if (auto* s = dynamic_cast<const Sprite*>(n)) {
             EXPECT_NE(std::find(names.begin(), names.end(), s->pictureName()), names.end()) << s->pictureName();
+        }
         for (const Node* c : n->getChildren()) stack.push_back(c);
     }
 }

@@ -40,9 +40,10 @@ export async function launchBrowser() {
   });
 }
 
-export async function startServer(root = WEB_DIR) {
+// `options`: the server's pacing ({rate, latency}), for measuring.
+export async function startServer(root = WEB_DIR, options = {}) {
   if (!fs.existsSync(path.join(root, 'index.html'))) throw new Error(`no web build in ${root} (scripts/web/build.sh)`);
-  return serve(root);
+  return serve(root, options);
 }
 
 // A page that records what a test needs to see without touching the page
@@ -142,6 +143,12 @@ export async function canvasBox(page) {
 // The CSS point of a view point of the 768 by 1024 screen.
 export function pagePoint(box, [x, y]) {
   return {x: box.x + (x * box.width) / DESIGN.width, y: box.y + (y * box.height) / DESIGN.height};
+}
+
+// A tap by touch at a view point of the 768 by 1024 screen.
+export async function tapView(page, point) {
+  const p = pagePoint(await canvasBox(page), point);
+  await page.touchscreen.tap(p.x, p.y);
 }
 
 // A drag by touch through CDP: touchstart, moves, touchend.

@@ -22,11 +22,6 @@ after(async () => {
   await server?.close();
 });
 
-async function tapView(page, point) {
-  const p = h.pagePoint(await h.canvasBox(page), point);
-  await page.touchscreen.tap(p.x, p.y);
-}
-
 const bundleOf = (url) => /\/((title|rest)-\d)\.[0-9a-f]+\.pack$/.exec(url)?.[1];
 
 describe('a first visit', () => {
@@ -67,7 +62,7 @@ describe('a first visit', () => {
     await page.reload();
     await h.waitForTitle(page);
     await h.frames(page, 120);
-    await tapView(page, TITLE_PLAY);
+    await h.tapView(page, TITLE_PLAY);
     await h.waitForScreen(page, 'Selection');
     await h.picturesDecoded(page);
     assert.equal(own.requests.length, before, 'nothing reached the server');
@@ -92,15 +87,15 @@ describe('a first visit', () => {
 });
 
 describe('the rest of the pack, behind the title', () => {
-  // Holds the rest's download until released, or fails it once.
-  async function holdRest(page, {abortFirst = false} = {}) {
+  // Holds the rest's download until released, or spoils it once (`first`).
+  async function holdRest(page, {first = null} = {}) {
     let release;
     const released = new Promise((r) => { release = r; });
-    let aborted = false;
+    let spoiled = false;
     await page.route(/rest-1\.[0-9a-f]+\.pack$/, async (route) => {
-      if (abortFirst && !aborted) {
-        aborted = true;
-        return route.abort();
+      if (first && !spoiled) {
+        spoiled = true;
+        return first(route);
       }
       await released;
       await route.continue();
@@ -108,7 +103,7 @@ describe('the rest of the pack, behind the title', () => {
     return release;
   }
 
-  test('a screen whose pictures are still on their way shows a small mark, and fills in once they come',
+  test('a screen whose pictures are still on their way shows the loading panel over it, and fills in once they come',
        async () => {
     const {context, page, log} = await h.openPage(browser, 'phone');
     const release = await holdRest(page);
@@ -116,35 +111,44 @@ describe('the rest of the pack, behind the title', () => {
     await h.waitForTitle(page);
     assert.ok(await page.locator('#arriving').isHidden(), 'the title has its pictures: no mark');
     await h.frames(page, 120);
-    await tapView(page, TITLE_PLAY);
+    await h.tapView(page, TITLE_PLAY);
     await h.waitForScreen(page, 'Selection');
-    await page.locator('#arriving').waitFor({state: 'visible', timeout: 5000});
-    const box = await page.locator('#arriving').boundingBox();
-    const canvas = await h.canvasBox(page);
-    assert.ok(box.width < canvas.width / 3 && box.height < 40, 'the mark is small');
+    // The selection screen's background is among what is missing: not a black screen, the panel.
+    await page.locator('#loading').waitFor({state: 'visible', timeout: 5000});
+    assert.match(await page.locator('#status').textContent(), /Loading the pictures/);
+    assert.ok(await page.locator('#arriving').isHidden());
     assert.ok(await page.evaluate(() => window.Module.ccall('web_pictures_pending', 'number', [], [])) > 0);
-    // The game goes on meanwhile: a model can be chosen.
-    await tapView(page, SELECTION_MODEL);
+    // The game goes on meanwhile, touched through the panel: a model can be chosen.
+    await h.tapView(page, SELECTION_MODEL);
     release();
     await h.waitForScreen(page, 'MakeUpLayer');
     await h.picturesDecoded(page, 30000);
-    await page.locator('#arriving').waitFor({state: 'hidden', timeout: 5000});
+    await page.locator('#loading').waitFor({state: 'hidden', timeout: 5000});
+    assert.ok(await page.locator('#arriving').isHidden());
     assert.deepEqual(log.errors, []);
     await context.close();
   });
 
-  test('a download that breaks off is offered again, and the game goes on', async () => {
+  const restName = build.packs['1'].bundles[1][0];
+  for (const c of [
+    {name: 'breaks off', says: /Download stopped · Retry/, first: (route) => route.abort()},
+    {name: 'arrives damaged', says: /Download damaged · Retry/, first: (route) => {
+      const bytes = Buffer.from(fs.readFileSync(path.join(h.WEB_DIR, restName)));
+      bytes[bytes.length >> 1] ^= 0xff;
+      return route.fulfill({status: 200, body: bytes, contentType: 'application/octet-stream'});
+    }},
+  ]) test(`a download of the rest that ${c.name} is offered again, and the game goes on`, async () => {
     const {context, page} = await h.openPage(browser, 'phone');
-    const release = await holdRest(page, {abortFirst: true});
+    const release = await holdRest(page, {first: c.first});
     release();
     await page.goto(server.url);
     await h.waitForTitle(page);
     await h.frames(page, 120);
-    await tapView(page, TITLE_PLAY);
+    await h.tapView(page, TITLE_PLAY);
     await h.waitForScreen(page, 'Selection');
     const mark = page.locator('#arriving');
     await mark.waitFor({state: 'visible', timeout: 5000});
-    assert.match(await mark.textContent(), /Retry/);
+    assert.match(await mark.textContent(), c.says);
     await mark.click();
     await h.picturesDecoded(page, 30000);
     await mark.waitFor({state: 'hidden', timeout: 5000});

@@ -11,6 +11,8 @@ const TITLE_PLAY = [480, 558];
 const TITLE_STORE = [700, 954];
 const NEUTRAL = [384, 300];  // the title's sky: a press that starts nothing
 
+const pageScript = () => path.join(h.WEB_DIR, fs.readdirSync(h.WEB_DIR).find((n) => /^page\.[0-9a-f]+\.js$/.test(n)));
+
 let browser, server;
 before(async () => {
   server = await h.startServer();
@@ -23,11 +25,6 @@ after(async () => {
 
 function waitForConsole(page, pattern, timeout = 30000) {
   return page.waitForEvent('console', {predicate: (m) => pattern.test(m.text()), timeout});
-}
-
-async function tapView(page, point) {
-  const p = h.pagePoint(await h.canvasBox(page), point);
-  await page.touchscreen.tap(p.x, p.y);
 }
 
 async function canvasLayout(page) {
@@ -80,7 +77,7 @@ describe('the visible size', () => {
     const dump = await h.sceneDump(page);
     assert.deepEqual(dump.visibleSize, [390, 693]);
     assert.equal(h.screenOf(dump), 'HelloWorld');
-    await tapView(page, TITLE_PLAY);
+    await h.tapView(page, TITLE_PLAY);
     await h.waitForScreen(page, 'Selection');
     await context.close();
   });
@@ -112,7 +109,17 @@ describe('messages instead of a blank page', () => {
     {name: 'when the code fails to download', message: /Could not download dressup\.[0-9a-f]+\.wasm: the network is unreachable/,
      route: {pattern: /dressup\.[0-9a-f]+\.wasm$/, abort: true}},
     {name: 'when the title\'s pictures arrive damaged', message: /The download of title-1\.[0-9a-f]+\.pack arrived damaged/,
-     route: {pattern: /title-1\.[0-9a-f]+\.pack$/, spoil: (b) => { b[1000] ^= 0xff; }}},
+     route: {pattern: /title-1\.[0-9a-f]+\.pack$/, spoil: (b) => { b[1000] ^= 0xff; return b; }}},
+    {name: 'when the title\'s pictures arrive cut short', message: /The download of title-1\.[0-9a-f]+\.pack arrived damaged/,
+     route: {pattern: /title-1\.[0-9a-f]+\.pack$/, spoil: (b) => b.subarray(0, b.length - 100)}},
+    {name: 'when the title\'s pictures arrive empty', message: /The download of title-1\.[0-9a-f]+\.pack arrived damaged/,
+     route: {pattern: /title-1\.[0-9a-f]+\.pack$/, spoil: () => Buffer.alloc(0)}},
+    {name: 'when the game\'s code arrives damaged', message: /The download of dressup\.[0-9a-f]+\.js arrived damaged/,
+     route: {pattern: /dressup\.[0-9a-f]+\.js$/, spoil: (b) => { b[b.length >> 1] ^= 0x5a; return b; }}},
+    {name: 'when the game\'s code arrives cut short', message: /The download of dressup\.[0-9a-f]+\.js arrived damaged/,
+     route: {pattern: /dressup\.[0-9a-f]+\.js$/, spoil: (b) => b.subarray(0, b.length >> 1)}},
+    {name: 'when the wasm arrives damaged', message: /arrived damaged|could not start/,
+     route: {pattern: /dressup\.[0-9a-f]+\.wasm$/, spoil: (b) => { b[b.length >> 1] ^= 0x5a; return b; }}},
   ];
   for (const c of cases) {
     test(`the page says what is wrong ${c.name}`, async () => {
@@ -122,8 +129,7 @@ describe('messages instead of a blank page', () => {
           if (c.route.abort) return r.abort();
           if (c.route.status) return r.fulfill({status: c.route.status, body: 'gone'});
           const bytes = Buffer.from(fs.readFileSync(path.join(h.WEB_DIR, path.basename(new URL(r.request().url()).pathname))));
-          c.route.spoil(bytes);
-          return r.fulfill({status: 200, body: bytes, contentType: 'application/octet-stream'});
+          return r.fulfill({status: 200, body: c.route.spoil(bytes), contentType: 'application/octet-stream'});
         });
       }
       await page.goto(server.url);
@@ -131,6 +137,20 @@ describe('messages instead of a blank page', () => {
       assert.match(await page.locator('#message-text').textContent(), c.message);
       assert.ok(await page.locator('#loading').isHidden(), 'the loading screen is gone');
       assert.ok(await page.locator('#message-button').isVisible(), 'the page offers to try again');
+      await context.close();
+    });
+  }
+
+  // The page's own script, which says everything else: its markup says it instead.
+  for (const c of [{name: 'missing', route: (r) => r.fulfill({status: 404, body: 'gone'})},
+                   {name: 'cut short', route: (r) => r.fulfill({status: 200, contentType: 'text/javascript',
+                                                                body: fs.readFileSync(pageScript()).subarray(0, 3000)})}]) {
+    test(`the page says what is wrong when its own script is ${c.name}`, async () => {
+      const {context, page} = await h.openPage(browser, 'phone');
+      await page.route(/\/page\.[0-9a-f]+\.js$/, c.route);
+      await page.goto(server.url);
+      await page.waitForFunction(() => /did not load/.test(document.getElementById('status').textContent), null,
+                                 {timeout: 10000});
       await context.close();
     });
   }
@@ -161,7 +181,7 @@ describe('messages instead of a blank page', () => {
     await h.frames(page, 120);
     const reports = log.errors.filter((e) => e.includes('bg.png'));
     assert.equal(reports.length, 1, `one report of bg.png: ${JSON.stringify(log.errors)}`);
-    await tapView(page, TITLE_PLAY);
+    await h.tapView(page, TITLE_PLAY);
     await h.waitForScreen(page, 'Selection');
     await context.close();
   });
@@ -178,7 +198,7 @@ describe('phone conventions', () => {
     assert.equal(log.heard, false, 'nothing was heard before the touch');
     // Nothing evaluated in the page so far: the tap alone must start it.
     const running = waitForConsole(page, /^audio-state running/, 10000);
-    await tapView(page, NEUTRAL);
+    await h.tapView(page, NEUTRAL);
     await running;
     await page.waitForTimeout(1500);
     const peak = await page.evaluate(() => window.__audioPeak);
@@ -196,7 +216,7 @@ describe('phone conventions', () => {
     }]});
     await page.goto(server.url);
     await h.waitForTitle(page);
-    await tapView(page, NEUTRAL);
+    await h.tapView(page, NEUTRAL);
     await page.waitForFunction(() => window.__audioPeakNow > 0.01, null, {timeout: 10000});
     await page.evaluate(() => window.__setHidden(true));
     await page.waitForTimeout(600);
@@ -215,7 +235,7 @@ describe('phone conventions', () => {
     const {context, page} = await h.openPage(browser, 'phone');
     await page.goto(server.url);
     await h.waitForTitle(page);
-    await tapView(page, NEUTRAL);
+    await h.tapView(page, NEUTRAL);
     await h.frames(page, 120);
     const panelY = (dump) => h.nodes(dump).find((n) => n.picture === 'box2.png')?.y;
     const settled = async (from) => {  // the panel's place once it has moved and stopped
@@ -234,8 +254,24 @@ describe('phone conventions', () => {
     assert.notEqual(down, up, 'the quit panel moved into view');
     assert.equal(new URL(page.url()).pathname, '/', 'still on the page');
     assert.equal(await page.evaluate(() => history.state && history.state.dressup), 'game', 'the entry is restored');
-    await tapView(page, [474, 547]);  // Not now
+    await h.tapView(page, [474, 547]);  // Not now
     assert.equal(await settled(down), up, 'Not now put it away');
+    await context.close();
+  });
+
+  test('Backs faster than the page can answer them never leave the page', async () => {
+    const {context, page} = await h.openPage(browser, 'phone');
+    await page.goto(server.url);
+    await h.waitForTitle(page);
+    await h.frames(page, 120);  // Play has dropped in: the sky is clear
+    await h.tapView(page, NEUTRAL);
+    await page.evaluate(() => new Promise((resolve) => {
+      history.back();
+      setTimeout(() => { history.back(); history.back(); setTimeout(resolve, 500); }, 1);
+    }));
+    assert.equal(new URL(page.url()).pathname, '/', 'still on the page');
+    assert.equal(await page.evaluate(() => history.state && history.state.dressup), 'game');
+    assert.equal(h.screenOf(await h.sceneDump(page)), 'HelloWorld', 'the game is still running');
     await context.close();
   });
 
@@ -246,7 +282,7 @@ describe('phone conventions', () => {
     await page.goto(server.url);
     await h.waitForTitle(page);
     const opened = context.waitForEvent('page', {timeout: 10000});
-    await tapView(page, TITLE_STORE);
+    await h.tapView(page, TITLE_STORE);
     const tab = await opened;
     await tab.waitForLoadState();
     assert.match(tab.url(), /\/store\/search\?q=pub:/);
@@ -274,7 +310,7 @@ describe('install and play offline', () => {
     await page.reload();
     await h.waitForTitle(page);
     await h.frames(page, 120);
-    await tapView(page, TITLE_PLAY);
+    await h.tapView(page, TITLE_PLAY);
     await h.waitForScreen(page, 'Selection');
     assert.equal(own.requests.length, served, 'nothing reached the server');
     assert.deepEqual(log.errors, []);

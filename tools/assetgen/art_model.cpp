@@ -10,19 +10,21 @@
 namespace assetgen {
 
 // The close-up's features follow from the layer points (model.h); what is
-// left free is chosen so that each shared picture lands on its feature:
+// left free is chosen so that each shared picture lands on its feature and
+// the long lower face the points force reads as little long as it can:
 // - the mouth lies 176 units under the eyes, where the doll's lies 53: the
-//   close-up is a grown girl's oval, tapering from the cheekbones (jaw 0.9)
-//   to a soft chin 63 under the mouth, its eyes a little above the middle of
-//   the head;
-// - the necklace's chain ends at 37 units from the centre line, 117 high: the
-//   neck keeps 40 units' half width down to there (flaring below, into a chest
-//   the bench hides at its sides), so the chain meets the neck's sides and
-//   passes under the robe's lapels, which rise behind the neck to frame it;
+//   close-up is a grown girl's soft oval, full from the cheekbones down to a
+//   round jaw (jaw 0.96) and a chin only 55 under the mouth, with a crown
+//   low over the brows (the hair and the towel follow it) and a shade inside
+//   its edge that gives it volume;
+// - the necklace's chain ends at 37 units from the centre line, 117 high,
+//   under the robe's lapels, which rise behind the neck to frame it; the neck
+//   keeps 50 units' half width (a grown girl's, not a stalk) and flares below
+//   into a chest the bench hides at its sides;
 // - the shadow picture puts its colour 21 units higher over her eyes than
 //   over the doll's: her brows stand 80 over the eyes, the shadow reaching up
 //   to them from the crease, its veil covering the lid below.
-Head closeup_head() { return {374, 742, 529, 353, 452, 401, 290, 40, 87, 1.15, 609, 128, {112, 84}, 0.9, true}; }
+Head closeup_head() { return {374, 726, 529, 353, 452, 401, 298, 50, 87, 1.15, 609, 128, {112, 84}, 0.96, true}; }
 Head standing_head() { return {395, 966, 838, 785, 812, 806, 757, 31, 712, 1.0, 886, 730, {44, 700}}; }
 
 namespace {
@@ -209,36 +211,41 @@ void lid_line(cairo_t* cr, double x, double y, int side, double d) {
   cairo_set_line_width(cr, 3.4 * d);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_stroke(cr);
-  // A little lift at the outer corner.
-  Pt o = lid_point(x, y, side, 1);
-  cairo_move_to(cr, o.x - side * 7, o.y - 1.5);
-  cairo_curve_to(cr, o.x - side * 2, o.y - 0.5, o.x + side * 2, o.y + 1, o.x + side * 5, o.y + 3);
-  cairo_set_line_width(cr, 2.4 * d);
+}
+
+// Her own lashes: a fringe along the outer half of an upper lid (side -1
+// left, +1 right) of the eye at (x, y), ending in a little lift at the
+// corner. The eraser fades the lash layer, and wiping make-up off must not
+// leave her lashless, so they are drawn in the model pictures themselves (and
+// again in the lash layers' built pictures, which then change nothing when
+// wiped). Every lash item covers them stroke for stroke (draw_lashes).
+// `widen` thickens the strokes.
+void natural_lashes(cairo_t* cr, double x, double y, int side, double d, Col col, double widen = 0) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  set(cr, col);
+  for (int i = 0; i < 6; ++i) {
+    double tt = 0.40 + 0.09 * i;
+    Pt p = lid_point(x, y, side, tt), q = lid_point(x, y, side, tt + 0.01);
+    double dx = q.x - p.x, dy = q.y - p.y, n = std::hypot(dx, dy);
+    double nx = -dy / n * side, ny = dx / n * side;
+    if (ny < 0) nx = -nx, ny = -ny;
+    double len = 5 + 1.0 * i;
+    cairo_move_to(cr, p.x, p.y);
+    cairo_curve_to(cr, p.x + nx * len * 0.5, p.y + ny * len * 0.5, p.x + nx * len + side * len * 0.2, p.y + ny * len,
+                   p.x + nx * len * 0.8 + side * len * 0.45, p.y + ny * len * 0.85);
+    cairo_set_line_width(cr, 1.05 * d + widen);
+    cairo_stroke(cr);
+  }
+  Pt o = lid_point(x, y, side, 1), a = lid_point(x, y, side, 0.9);
+  cairo_move_to(cr, a.x, a.y);
+  cairo_curve_to(cr, a.x + (o.x - a.x) * 0.6, a.y + (o.y - a.y) * 0.6, o.x, o.y + 0.8, o.x + side * 2.2, o.y + 2.4);
+  cairo_set_line_width(cr, 2.2 * d + widen);
   cairo_stroke(cr);
 }
 
-// Her own lashes: a few towards the outer corner of each eye around (cx, y).
-// They are the lash layer's built pictures, not the model's, so the lashes a
-// player chooses replace them instead of tangling with them.
+// Both eyes' natural lashes of a head whose centre line is cx.
 void natural_lashes(cairo_t* cr, double cx, double y, double d) {
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  for (int side : {-1, 1}) {
-    double x = cx + side * kFace.eye_dx;
-    for (int i = 0; i < 5; ++i) {
-      double tt = 0.55 + 0.1 * i;
-      Pt p = lid_point(x, y, side, tt), q = lid_point(x, y, side, tt + 0.01);
-      double dx = q.x - p.x, dy = q.y - p.y, n = std::hypot(dx, dy);
-      double nx = -dy / n * side, ny = dx / n * side;
-      if (ny < 0) nx = -nx, ny = -ny;
-      double len = 5 + 2.2 * i;
-      cairo_move_to(cr, p.x, p.y);
-      cairo_curve_to(cr, p.x + nx * len * 0.5, p.y + ny * len * 0.5, p.x + nx * len + side * len * 0.3, p.y + ny * len,
-                     p.x + nx * len * 0.7 + side * len * 0.6, p.y + ny * len * 0.8);
-      set(cr, hex("#3a2228"));
-      cairo_set_line_width(cr, 1.4 * d);
-      cairo_stroke(cr);
-    }
-  }
+  for (int side : {-1, 1}) natural_lashes(cr, cx + side * kFace.eye_dx, y, side, d, hex("#3a2228"));
 }
 
 }  // namespace
@@ -384,10 +391,41 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
   set(cr, alpha(line, 0.7));
   cairo_set_line_width(cr, 1.8 * d);
   cairo_stroke(cr);
-  // Natural cheeks.
+  if (h.closeup) {
+    // Her longer face is given volume so that it reads as a soft round
+    // oval, not a long flat plane: a shade inside its edge, deepest along
+    // the jaw, a light on the chin and a touch of shade under the lower lip.
+    cairo_save(cr);
+    face_outline(cr, h);
+    cairo_clip(cr);
+    face_outline(cr, h);
+    cairo_pattern_t* rim = cairo_pattern_create_linear(0, h.eye, 0, h.chin);
+    cairo_pattern_add_color_stop_rgba(rim, 0, shade.r, shade.g, shade.b, 0.0);
+    cairo_pattern_add_color_stop_rgba(rim, 0.45, shade.r, shade.g, shade.b, 0.22);
+    cairo_pattern_add_color_stop_rgba(rim, 1, shade.r, shade.g, shade.b, 0.38);
+    cairo_set_source(cr, rim);
+    cairo_set_line_width(cr, 34);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(rim);
+    ellipse(cr, h.cx + 4, h.chin + 24, 30, 14);
+    fill_rgrad(cr, h.cx + 4, h.chin + 24, 30, {1, 1, 1, 0.35}, {1, 1, 1, 0});
+    ellipse(cr, h.cx, h.lip - f.lip_h * 0.75, 20, 5);
+    fill_rgrad(cr, h.cx, h.lip - f.lip_h * 0.75, 20, alpha(shade, 0.45), alpha(shade, 0));
+    cairo_restore(cr);
+  }
+  // Natural cheeks: the close-up's a little fuller, filling her cheeks.
   for (int side : {-1, 1}) {
-    ellipse(cr, h.cx + side * f.cheek_dx, h.cheek, 28, 18);
-    fill_rgrad(cr, h.cx + side * f.cheek_dx, h.cheek, 28, alpha(hex("#f4a0a0"), 0.32), alpha(hex("#f4a0a0"), 0));
+    if (!h.closeup) {
+      ellipse(cr, h.cx + side * f.cheek_dx, h.cheek, 28, 18);
+      fill_rgrad(cr, h.cx + side * f.cheek_dx, h.cheek, 28, alpha(hex("#f4a0a0"), 0.32), alpha(hex("#f4a0a0"), 0));
+      continue;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, h.cx + side * f.cheek_dx, h.cheek);
+    cairo_scale(cr, 1, 0.66);
+    ellipse(cr, 0, 0, 36, 36);
+    fill_rgrad(cr, 0, 0, 36, alpha(hex("#f4a0a0"), 0.34), alpha(hex("#f4a0a0"), 0));
+    cairo_restore(cr);
   }
   // Eyes: white, a plain brown iris, glints, lid lines, crease and brow.
   for (int side : {-1, 1}) {
@@ -428,6 +466,7 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
   }
+  natural_lashes(cr, h.cx, h.eye, d);
   // A small nose: the tip's shadow and a glint.
   double ny = h.lip + std::max(22.0, (h.eye - h.lip) * (h.closeup ? 0.33 : 0.3));
   cairo_move_to(cr, h.cx - 6 * d, ny + 1);
@@ -442,12 +481,18 @@ void draw_head(cairo_t* cr, const Head& h, Col skin) {
     // Her longer face: the bridge of the nose as a soft shade down from the
     // brows on the side away from the light, nostrils either side of the
     // tip, and the little groove above the lip.
-    cairo_move_to(cr, h.cx + 9 * d, h.eye + 6);
-    cairo_curve_to(cr, h.cx + 11 * d, h.eye - 40, h.cx + 11 * d, ny + 30, h.cx + 8 * d, ny + 8);
-    set(cr, alpha(shade, 0.3));
+    // (only its lower half, fading upwards: a full-length stripe would draw
+    // the eye down the whole long middle of her face).
+    cairo_move_to(cr, h.cx + 10 * d, ny + 52);
+    cairo_curve_to(cr, h.cx + 11 * d, ny + 36, h.cx + 11 * d, ny + 20, h.cx + 8 * d, ny + 8);
+    cairo_pattern_t* bridge = cairo_pattern_create_linear(0, ny + 52, 0, ny + 8);
+    cairo_pattern_add_color_stop_rgba(bridge, 0, shade.r, shade.g, shade.b, 0);
+    cairo_pattern_add_color_stop_rgba(bridge, 1, shade.r, shade.g, shade.b, 0.32);
+    cairo_set_source(cr, bridge);
     cairo_set_line_width(cr, 5 * d);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
+    cairo_pattern_destroy(bridge);
     for (int side : {-1, 1}) {
       cairo_move_to(cr, h.cx + side * 8 * d, ny + 4);
       cairo_curve_to(cr, h.cx + side * 13 * d, ny + 3, h.cx + side * 13 * d, ny - 4, h.cx + side * 7 * d, ny - 4);
@@ -1154,8 +1199,9 @@ void draw_shadow(const Sources& s, cairo_t* cr, Pt c, size_t r) {
 
 // Lashes: drawn around the close-up's eyes, whose lids lie 6 units below the
 // doll's in this picture. The lash line runs between the two, where a thick
-// line covers both; the lower lashes grow down from under the outer third of
-// the lower lid, clear of the iris on both heads.
+// line covers both lid lines and the close-up's own short lashes; the lower
+// lashes grow down from under the outer third of the lower lid, clear of the
+// iris on both heads.
 void draw_lashes(const Sources& s, cairo_t* cr, Pt c, size_t r, double k = 1) {
   const Table& t = s.items.at("lash");
   Col col = t.col(r, "colour");
@@ -1169,7 +1215,7 @@ void draw_lashes(const Sources& s, cairo_t* cr, Pt c, size_t r, double k = 1) {
     double x = c.x + side * f.eye_dx, y = c.y + shift / 2;
     upper_lid(cr, x, y, side);
     set(cr, col);
-    cairo_set_line_width(cr, (shift + 1.5) * k);
+    cairo_set_line_width(cr, (shift + 3) * k);
     cairo_stroke(cr);
     for (int i = 0; i < count; ++i) {
       double tt = 0.12 + 0.88 * i / std::max(1, count - 1);
@@ -1209,6 +1255,26 @@ void draw_lashes(const Sources& s, cairo_t* cr, Pt c, size_t r, double k = 1) {
         cairo_stroke(cr);
       }
     }
+  }
+  // Her own lashes, drawn again in this colour and a little wider so that
+  // they vanish under this pair: the doll's whole; the close-up's where they
+  // rise above its lash line, which is where they stand clear of the doll's
+  // lid (on the doll, those parts are short tips over her lash line).
+  const double dd = standing_head().detail, cd = closeup_head().detail;
+  for (int side : {-1, 1}) {
+    double x = c.x + side * f.eye_dx, yd = c.y + shift;
+    natural_lashes(cr, x, yd, side, dd, col, 1.0);
+    cairo_save(cr);
+    Pt in = lid_point(x, yd, side, 0), out = lid_point(x, yd, side, 1);
+    upper_lid(cr, x, yd, side);
+    cairo_line_to(cr, out.x + side * 20, out.y);
+    cairo_line_to(cr, out.x + side * 20, yd + 100);
+    cairo_line_to(cr, in.x - side * 20, yd + 100);
+    cairo_line_to(cr, in.x - side * 20, in.y);
+    cairo_close_path(cr);
+    cairo_clip(cr);
+    natural_lashes(cr, x, c.y, side, cd, col, 1.0);
+    cairo_restore(cr);
   }
 }
 
@@ -1845,6 +1911,8 @@ void add_model_jobs(Jobs& jobs) {
       return render_local(kThumb, kThumb, [&](cairo_t* cr) {
         thumb_card(cr, s.c("lavender"));
         cairo_save(cr);
+        rounded_rect(cr, 8, 9, kThumb - 16, kThumb - 17, 13);  // long lashes stop at the card's edge
+        cairo_clip(cr);
         cairo_translate(cr, 50, 44);
         cairo_scale(cr, 1.12, 1.12);  // the whole eye inside the tile
         cairo_translate(cr, -kFace.eye_dx, 0);

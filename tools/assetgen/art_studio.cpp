@@ -837,6 +837,159 @@ void selection_card(const Sources& s, cairo_t* cr, int w, int h, Col tint, size_
   sparkle(cr, c.x - 24, c.y + 18, 7, s.c("white"));
 }
 
+// The selection screen's floor, below the cards (which end 259 units up): an
+// aisle runner strewn with petals between a rose arrangement on a pedestal
+// and a wedding cake with gifts. Every screen shape stretches the picture to
+// fit, up to 1.6 times taller than wide, so the shapes are round and plain
+// enough to bear it; the final board's bride stands on the runner.
+void selection_floor(const Sources& s, cairo_t* cr) {
+  Col rose = s.c("rose"), pink = s.c("blush_pink"), gold = s.c("gold"), white = s.c("white");
+  Col leafc = s.c("mint_deep"), line = darker(s.c("lavender"), 0.25);
+  Rng rng(23);
+  // The runner, narrowing towards the wall, with a lace edge and gold piping.
+  auto runner = [&](double grow) {
+    cairo_move_to(cr, 384 - 190 - grow, -4);
+    cairo_line_to(cr, 384 - 92 - grow * 0.5, 157);
+    cairo_line_to(cr, 384 + 92 + grow * 0.5, 157);
+    cairo_line_to(cr, 384 + 190 + grow, -4);
+    cairo_close_path(cr);
+  };
+  runner(8);
+  set(cr, white, 0.85);
+  cairo_fill(cr);
+  runner(0);
+  fill_vgrad(cr, 157, lighter(pink, 0.4), 0, lighter(pink, 0.05), true);
+  set(cr, gold);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  for (int side : {-1, 1}) {
+    for (double t = 0.03; t < 1; t += 0.07) {
+      double x = 384 + side * (190 + 8 - (98 + 4) * t), y = -4 + 161 * t;
+      ellipse(cr, x, y, 4.5 - 2 * t, 3 - 1.2 * t);
+      set(cr, white);
+      cairo_fill(cr);
+    }
+  }
+  // Rose petals on the runner and round it, smaller further back.
+  for (int i = 0; i < 34; ++i) {
+    double y = rng.uniform(6, 150), half = 190 - 98 * y / 157 + 30;
+    double x = 384 + rng.uniform(-half, half), k = 1 - 0.45 * y / 157;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, rng.uniform(0, 2 * M_PI));
+    heart(cr, 0, 0, 11 * k);
+    cairo_restore(cr);
+    set(cr, i % 3 ? rose : lighter(rose, 0.4), 0.85);
+    cairo_fill(cr);
+  }
+  // Left: a pedestal with a round arrangement of roses.
+  const double px = 96;
+  ellipse(cr, px, 26, 62, 12);
+  set(cr, s.c("shadow"));
+  cairo_fill(cr);
+  cairo_move_to(cr, px - 46, 26);
+  cairo_curve_to(cr, px - 44, 40, px - 22, 44, px - 20, 60);
+  cairo_line_to(cr, px - 16, 130);
+  cairo_curve_to(cr, px - 40, 134, px - 42, 150, px - 40, 156);
+  cairo_line_to(cr, px + 40, 156);
+  cairo_curve_to(cr, px + 42, 150, px + 40, 134, px + 16, 130);
+  cairo_line_to(cr, px + 20, 60);
+  cairo_curve_to(cr, px + 22, 44, px + 44, 40, px + 46, 26);
+  cairo_close_path(cr);
+  fill_vgrad(cr, 156, white, 26, s.c("cream"), true);
+  outline(cr, line, 1.6);
+  for (double y : {48.0, 138.0}) {
+    cairo_move_to(cr, px - 30, y);
+    cairo_line_to(cr, px + 30, y);
+  }
+  set(cr, gold);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  // Leaves spilling out under the roses, over the urn's lip.
+  for (int i = 0; i < 6; ++i) {
+    double a = M_PI * (1.08 + 0.84 * i / 5.0);
+    leaf(cr, px + 20 * std::cos(a), 178, 40, a, i % 2 ? leafc : lighter(leafc, 0.3));
+  }
+  const Pt roses[] = {{-38, 172}, {38, 172}, {-50, 192}, {50, 192}, {-22, 196}, {22, 196},
+                      {0, 176},   {-30, 216}, {30, 216}, {0, 222}};
+  for (size_t i = 0; i < std::size(roses); ++i)
+    bloom(cr, px + roses[i].x, roses[i].y, i == 9 ? 18 : 16, i % 3 == 1 ? lighter(pink, 0.3) : (i % 3 ? rose : white));
+  for (int i = 0; i < 7; ++i) {
+    ellipse(cr, px + rng.uniform(-54, 54), rng.uniform(160, 220), 3, 3);
+    set(cr, white);
+    cairo_fill(cr);
+  }
+  // Right: a three-tier cake on a cake stand, two gifts at its foot.
+  const double cx = 668;
+  ellipse(cr, cx, 26, 70, 12);
+  set(cr, s.c("shadow"));
+  cairo_fill(cr);
+  cairo_move_to(cr, cx - 26, 26);
+  cairo_line_to(cr, cx - 8, 56);
+  cairo_line_to(cr, cx + 8, 56);
+  cairo_line_to(cr, cx + 26, 26);
+  cairo_close_path(cr);
+  set(cr, lighter(gold, 0.3));
+  cairo_fill_preserve(cr);
+  outline(cr, s.c("gold_deep"), 1.4);
+  ellipse(cr, cx, 60, 66, 9);
+  set(cr, lighter(gold, 0.3));
+  cairo_fill_preserve(cr);
+  outline(cr, s.c("gold_deep"), 1.4);
+  double base = 62;
+  const double tier_w[] = {56, 42, 28}, tier_h[] = {44, 38, 32};
+  for (int t = 0; t < 3; ++t) {
+    double hw = tier_w[t], top = base + tier_h[t];
+    rounded_rect(cr, cx - hw, base, 2 * hw, tier_h[t], 6);
+    fill_vgrad(cr, top, white, base, s.c("cream"), true);
+    outline(cr, line, 1.5);
+    // Piped pearls round its foot, a ribbon across, scallops of icing.
+    cairo_rectangle(cr, cx - hw, base + tier_h[t] * 0.3, 2 * hw, 7);
+    set(cr, lighter(pink, 0.2));
+    cairo_fill(cr);
+    for (double x = cx - hw + 5; x <= cx + hw - 4; x += 9) {
+      ellipse(cr, x, base + 2, 3.2, 3.2);
+      set(cr, white);
+      cairo_fill_preserve(cr);
+      outline(cr, alpha(line, 0.6), 0.8);
+      cairo_arc_negative(cr, x + 4.5, top - 1, 4.5, 0, M_PI);
+    }
+    set(cr, alpha(line, 0.55));
+    cairo_set_line_width(cr, 1.1);
+    cairo_stroke(cr);
+    base = top;
+  }
+  // Roses on the top tier and cascading down its side.
+  bloom(cr, cx - 10, base + 8, 10, rose);
+  bloom(cr, cx + 10, base + 6, 9, lighter(pink, 0.2));
+  bloom(cr, cx + 1, base + 16, 8, white);
+  leaf(cr, cx - 20, base + 6, 16, M_PI + 0.3, leafc);
+  leaf(cr, cx + 20, base + 4, 16, -0.3, leafc);
+  bloom(cr, cx + 40, 150, 8, rose);
+  bloom(cr, cx + 54, 110, 9, lighter(pink, 0.2));
+  // The gifts: boxes with satin ribbons and bows.
+  auto gift = [&](double x, double w, double h, Col box, Col ribbon) {
+    rounded_rect(cr, x - w / 2, 14, w, h, 3);
+    fill_vgrad(cr, 14 + h, lighter(box, 0.3), 14, box, true);
+    outline(cr, darker(box, 0.25), 1.3);
+    cairo_rectangle(cr, x - 4, 14, 8, h);
+    cairo_rectangle(cr, x - w / 2, 14 + h * 0.45, w, 7);
+    set(cr, ribbon);
+    cairo_fill(cr);
+    for (int side : {-1, 1}) {
+      cairo_move_to(cr, x, 14 + h);
+      cairo_curve_to(cr, x + side * 16, 14 + h + 14, x + side * 18, 14 + h - 2, x, 14 + h);
+      set(cr, ribbon);
+      cairo_fill_preserve(cr);
+      outline(cr, darker(ribbon, 0.25), 1);
+    }
+  };
+  gift(cx - 78, 40, 34, s.c("lavender"), white);
+  gift(cx + 80, 34, 42, lighter(s.c("mint"), 0.2), rose);
+  // A few sparkles in the air over the floor.
+  for (int i = 0; i < 6; ++i) sparkle(cr, rng.uniform(200, 570), rng.uniform(180, 250), rng.uniform(5, 9), {1, 1, 1, 0.9});
+}
+
 }  // namespace
 
 void add_studio_jobs(Jobs& jobs) {
@@ -911,6 +1064,7 @@ void add_studio_jobs(Jobs& jobs) {
         set(cr, s.c("white"), 0.8);
         cairo_fill(cr);
       }
+      selection_floor(s, cr);
     });
   }));
 

@@ -687,127 +687,48 @@ void draw_shoes(const Sources& s, cairo_t* cr, size_t r) {
 }
 
 // ---------------------------------------------------------------------------
-// Shoes and gloves alone, for thumbnails and buttons: the front view on the
-// feet would read as a cup, so one shoe is drawn from the side and one glove
-// flat with its fingers spread.
+// Shoes and gloves alone, for thumbnails and buttons. A shoe's thumbnail is
+// the pair she wears, seen from the front as on her feet; alone that view
+// reads as two cups, so her ankles stand in them, fading out up the shins.
+// One glove is drawn flat with its fingers spread.
 
-void shoe_profile(const Sources& s, cairo_t* cr, size_t r) {
-  const Table& t = s.items.at("shoes");
-  Col c = t.col(r, "colour"), tc = t.col(r, "trim");
-  std::string style = t.str(r, "style");
-  double heel = std::max(2.0, t.num(r, "heel") * 1.6);
-  Col edge = darker(c, 0.32);
-  bool flat_sole = style == "sneaker" || style == "flat" || style == "slipper" || style == "boot";
-  double lift = flat_sole ? 0 : heel;  // the heel's height raises the back
-  double plat = style == "platform" ? 8 : 0;
-  // Sole and heel.
-  if (style == "wedge") {
-    cairo_move_to(cr, -34, 0);
-    cairo_line_to(cr, 30, 0);
-    cairo_line_to(cr, 30, lift);
-    cairo_curve_to(cr, 10, lift, -10, 6, -34, 4);
-    cairo_close_path(cr);
-    set(cr, tc);
+void shoes_on_ankles(const Sources& s, cairo_t* cr, size_t r) {
+  const double top = B.foot_y + 48;
+  const double closer = 7;  // the feet drawn nearer each other, so the shoes fill more of the card
+  Col skin = s.c("skin"), line = mix(skin, hex("#9a5a4a"), 0.6);
+  cairo_push_group(cr);
+  for (int side : {-1, 1}) {
+    cairo_save(cr);
+    cairo_translate(cr, -side * closer, 0);
+    cairo_rectangle(cr, side < 0 ? B.cx - 100 : B.cx, B.foot_y - 20, 100, top - B.foot_y + 20);
+    cairo_clip(cr);
+    legs_outline(cr, side);
+    set(cr, skin);
     cairo_fill_preserve(cr);
-    outline(cr, edge, 1.2);
-  } else {
-    if (!flat_sole) {
-      cairo_move_to(cr, 24, lift + plat);
-      cairo_line_to(cr, 31, lift + plat);
-      cairo_line_to(cr, 28, 0);
-      cairo_line_to(cr, 25, 0);
-      cairo_close_path(cr);
-      set(cr, darker(c, 0.2));
-      cairo_fill_preserve(cr);
-      outline(cr, edge, 1);
-    }
-    cairo_move_to(cr, -36, 0);
-    cairo_curve_to(cr, -20, 0, -6, plat + 1, 6, lift * 0.5 + plat);
-    cairo_curve_to(cr, 14, lift + plat, 22, lift + plat, 32, lift + plat);
-    cairo_line_to(cr, 32, lift + plat + 3);
-    cairo_curve_to(cr, 20, lift + plat + 3, 10, lift + plat + 3, 4, lift * 0.5 + plat + 3);
-    cairo_curve_to(cr, -8, plat + 4, -22, plat + 3, -36, plat + 3);
-    cairo_close_path(cr);
-    set(cr, style == "sneaker" ? s.c("white") : darker(c, 0.3));
-    cairo_fill_preserve(cr);
-    outline(cr, edge, 0.8);
-  }
-  double b = lift + plat + 3;  // the foot bed at the heel
-  double f = plat + 3;         // and at the toe
-  // The upper.
-  if (style == "boot") {
-    cairo_move_to(cr, -36, f);
-    cairo_curve_to(cr, -38, f + 14, -22, f + 18, -8, f + 18);
-    cairo_line_to(cr, 10, 44);
-    cairo_line_to(cr, 32, 44);
-    cairo_line_to(cr, 32, b);
-    cairo_close_path(cr);
-  } else if (style == "sandal") {
-    cairo_new_path(cr);
-    for (double u : {-26.0, -12.0}) {
-      cairo_move_to(cr, u - 4, f);
-      cairo_curve_to(cr, u - 2, f + 14, u + 6, f + 14, u + 8, f + b * 0.1);
-    }
-    cairo_move_to(cr, 20, b);
-    cairo_curve_to(cr, 18, b + 16, 30, b + 18, 32, b + 4);
-    set(cr, c);
-    cairo_set_line_width(cr, 5);
+    set(cr, alpha(line, 0.55));
+    cairo_set_line_width(cr, 1.4);
     cairo_stroke(cr);
-    return;
-  } else {
-    double vamp = style == "sneaker" ? 24 : (style == "maryjane" || style == "flat" || style == "slipper" ? 14 : 12);
-    cairo_move_to(cr, -36, f);
-    cairo_curve_to(cr, -40, f + 12, -26, f + vamp + 4, -10, f + vamp);
-    cairo_curve_to(cr, 0, f + vamp - 2, 8, b - 4, 18, b + 4);
-    cairo_curve_to(cr, 24, b + 10, 30, b + 14, 33, b + 12);
-    cairo_line_to(cr, 32, b);
-    cairo_close_path(cr);
+    cairo_restore(cr);
   }
-  fill_vgrad(cr, b + 20, lighter(c, 0.45), 0, c, true);
-  outline(cr, edge, 1.4);
-  // A shine along the toe.
-  cairo_move_to(cr, -32, f + 5);
-  cairo_curve_to(cr, -28, f + 10, -20, f + 12, -12, f + 12);
-  set(cr, {1, 1, 1, 0.6});
-  cairo_set_line_width(cr, 2);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_stroke(cr);
-  if (style == "peeptoe") {
-    ellipse(cr, -34, f + 5, 4, 3);
-    set(cr, s.c("skin"));
-    cairo_fill(cr);
+  // The legs fade out upwards; the shoes are drawn whole over them.
+  cairo_pattern_t* fade = cairo_pattern_create_linear(0, top, 0, B.foot_y + 32);
+  cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+  cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+  cairo_set_source(cr, fade);
+  cairo_paint(cr);
+  cairo_pattern_destroy(fade);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  for (int side : {-1, 1}) {
+    cairo_save(cr);
+    cairo_translate(cr, -side * closer, 0);
+    cairo_rectangle(cr, side < 0 ? B.cx - 100 : B.cx, B.foot_y - 20, 100, 100);
+    cairo_clip(cr);
+    draw_shoes(s, cr, r);
+    cairo_restore(cr);
   }
-  if (style == "maryjane") {
-    cairo_move_to(cr, -4, f + 16);
-    cairo_curve_to(cr, 2, f + 24, 12, b + 10, 16, b + 10);
-    set(cr, tc);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-    ellipse(cr, 14, b + 9, 2.4, 2.4);
-    set(cr, s.c("gold"));
-    cairo_fill(cr);
-  }
-  if (style == "sneaker")
-    for (int i = 0; i < 3; ++i) {
-      cairo_move_to(cr, -14 + i * 7, f + 18 + i * 2);
-      cairo_line_to(cr, -8 + i * 7, f + 24 + i * 2);
-      set(cr, tc);
-      cairo_set_line_width(cr, 2);
-      cairo_stroke(cr);
-    }
-  if (style == "boot")
-    for (int i = 0; i < 4; ++i) {
-      ellipse(cr, 8 + i * 0.5, 14 + i * 8, 2.2, 2.2);
-      set(cr, tc);
-      cairo_fill(cr);
-    }
-  if (style == "pump" || style == "peeptoe" || style == "slipper") small_bow(cr, -10, f + 13, 6, tc);
-  if (style == "flat") rosette(cr, -10, f + 14, 6, tc);
-  if (style == "platform") {
-    cairo_rectangle(cr, -36, 0, 68, 3);
-    set(cr, tc);
-    cairo_fill(cr);
-  }
+  cairo_pop_group_to_source(cr);
+  cairo_paint(cr);
 }
 
 void glove_flat(const Sources& s, cairo_t* cr, size_t r) {
@@ -913,7 +834,7 @@ void draw_wear(const Sources& s, cairo_t* cr, const std::string& key, size_t row
       tl_thumbnail = thumbnail;
       cairo_save(cr);
       if (thumbnail && key == "shoes")
-        shoe_profile(s, cr, row);
+        shoes_on_ankles(s, cr, row);
       else if (thumbnail && key == "gloves")
         glove_flat(s, cr, row);
       else

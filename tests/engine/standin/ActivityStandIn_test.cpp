@@ -1,6 +1,8 @@
-// The desktop's stand-in for the activity: the same lookups a device answers,
-// the calls recorded, the banner state, and the store link handed to an
-// opener as one argument of an argument vector.
+// The desktop's stand-in for the activity: the calls recorded, the banner
+// state, and the store link handed to an opener as one argument of an
+// argument vector. What it shares with the page's activity (lookups, local
+// references, misuse) is the activity bridge's contract
+// (platform/ActivityBridge_test.cpp), run against both.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -13,10 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "ActivityCalls.h"
 #include "core/JavaBridge.h"
 #include "core/Log.h"
 #include "core/Trace.h"
-#include "desktop/ActivityStandIn.h"
+#include "standin/ActivityStandIn.h"
 #include "platform/PlatformSetup.h"
 #include "sdl/CheckingSoundDevice.h"
 
@@ -90,23 +93,6 @@ protected:
         return script.string();
     }
 
-    // The game's way of calling the activity: look up, call, release.
-    static bool callThroughBridge(const char* classPath, const char* method, const char* signature,
-                                  const char* link = nullptr) {
-        JavaBridge* bridge = JavaBridge::get();
-        JavaMethodInfo info;
-        if (!bridge->getStaticMethodInfo(info, classPath, method, signature)) return false;
-        if (link) {
-            void* string = bridge->newStringUTF(info, link);
-            bridge->callStaticVoidMethod(info, string);
-            bridge->deleteLocalRef(info, string);
-        } else {
-            bridge->callStaticVoidMethod(info);
-        }
-        bridge->deleteLocalRef(info, info.classID);
-        return true;
-    }
-
     fs::path dir;
 };
 
@@ -147,56 +133,6 @@ TEST_F(ActivityStandInTest, TheBannerIsShownAfterShowAdAndHiddenAfterHideAd) {
     }
     // A fresh stand-in starts with the banner down again.
     EXPECT_FALSE(ActivityStandIn::installAsDefault(kActivity).bannerShown());
-}
-
-TEST_F(ActivityStandInTest, ALookupThatDoesNotMatchExactlyFailsLogsAndMakesNoReference) {
-    ActivityStandIn& activity = ActivityStandIn::installAsDefault(kActivity);
-    const struct {
-        const char* why;
-        const char* classPath;
-        const char* method;
-        const char* signature;
-    } rows[] = {
-        {"another class", "org/dressup/test/OtherActivity", "showAd", "()V"},
-        {"the class in dotted notation", "org.dressup.test.AppActivity", "showAd", "()V"},
-        {"a method the activity has not", kActivity, "showBanner", "()V"},
-        {"showMoreApps without its string", kActivity, "showMoreApps", "()V"},
-        {"showAd with a string", kActivity, "showAd", "(Ljava/lang/String;)V"},
-        {"a method name in another case", kActivity, "ShowAd", "()V"},
-        {"no class path", nullptr, "showAd", "()V"},
-        {"no name", kActivity, nullptr, "()V"},
-        {"no signature", kActivity, "showAd", nullptr},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.why);
-        Trace::clear();
-        JavaMethodInfo info;
-        info.env = info.classID = info.methodID = &info;
-        EXPECT_FALSE(activity.getStaticMethodInfo(info, r.classPath, r.method, r.signature));
-        EXPECT_EQ(info.env, nullptr);
-        EXPECT_EQ(info.classID, nullptr);
-        EXPECT_EQ(info.methodID, nullptr);
-        EXPECT_EQ(engineLogLines().size(), 1u);
-        EXPECT_TRUE(traced("activity").empty());
-        EXPECT_EQ(activity.liveLocalRefs(), 0);
-    }
-    EXPECT_FALSE(activity.bannerShown());
-}
-
-TEST_F(ActivityStandInTest, ReferencesAreCountedUntilDeleted) {
-    ActivityStandIn activity(kActivity);
-    JavaMethodInfo info;
-    ASSERT_TRUE(activity.getStaticMethodInfo(info, kActivity, "showMoreApps", "(Ljava/lang/String;)V"));
-    EXPECT_EQ(activity.liveLocalRefs(), 1);  // the class
-    void* link = activity.newStringUTF(info, "https://example.org/");
-    EXPECT_EQ(activity.liveLocalRefs(), 2);
-    activity.deleteLocalRef(info, link);
-    // A string that is gone is not passed on.
-    activity.setOpensLinks(false);
-    activity.callStaticVoidMethod(info, link);
-    EXPECT_TRUE(traced("activity").empty());
-    activity.deleteLocalRef(info, info.classID);
-    EXPECT_EQ(activity.liveLocalRefs(), 0);
 }
 
 TEST_F(ActivityStandInTest, TheLinkIsTheOpenersOneArgumentAndNoShellReadsIt) {
@@ -261,17 +197,6 @@ TEST_F(ActivityStandInTest, TheHeadlessStandInAnswersForTheBuildsActivityAndOpen
     EXPECT_FALSE(activity->opensLinks());
     EXPECT_TRUE(callThroughBridge(APP_ACTIVITY_CLASS_NAME, "hideAd", "()V"));
     tearDownSharedServices(nullptr);
-}
-
-TEST_F(ActivityStandInTest, AStandInThatGoesUninstallsItself) {
-    {
-        ActivityStandIn activity(kActivity);
-        JavaBridge::install(&activity);
-        EXPECT_TRUE(callThroughBridge(kActivity, "showAd", "()V"));
-    }
-    // What answers now fails every lookup instead of reaching a freed object.
-    EXPECT_NE(JavaBridge::get(), nullptr);
-    EXPECT_FALSE(callThroughBridge(kActivity, "showAd", "()V"));
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // The desktop's stand-in for the host app's activity.
 //
 // It answers the same native-to-Java lookups a device answers, by the same
-// class path, method names and signatures, from a table of native methods:
-//   "loadAdmob"    "()V"                      nothing but the record
-//   "showAd"       "()V"                      bannerShown() becomes true
-//   "hideAd"       "()V"                      bannerShown() becomes false
-//   "showMoreApps" "(Ljava/lang/String;)V"    opens the link in the browser
-// It is not a fake JNIEnv: the handles it gives out point into its own table
-// and its own local references, which it counts, so tests can see a leak.
+// class path, method names and signatures, through the activity bridge's
+// table (platform/ActivityBridge.h: the lookups, local references and call
+// checks). A call that passes them does what the method stands for:
+//   "loadAdmob"    nothing but the record
+//   "showAd"       bannerShown() becomes true
+//   "hideAd"       bannerShown() becomes false
+//   "showMoreApps" opens the link in the browser
 //
 // Every call is recorded in the trace: kind "activity", call the method's
 // name, args [class path, signature] and, for showMoreApps, the link.
@@ -17,28 +17,23 @@
 // the child is reaped without blocking on later calls; a missing or failing
 // opener is logged under "engine" and the game goes on. Headless, links are
 // recorded and nothing is opened (setOpensLinks(false)).
-//
-// Main thread only, like the rest of the engine.
 #pragma once
 
 #include <string>
 #include <sys/types.h>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "core/JavaBridge.h"
+#include "platform/ActivityBridge.h"
 
 namespace eng {
 
-class ActivityStandIn final : public JavaBridge {
+class ActivityStandIn final : public ActivityBridge {
 public:
     // classPath: the activity's class in slash notation, the build's
     // APP_ACTIVITY_CLASS_NAME.
     explicit ActivityStandIn(std::string classPath);
-    ~ActivityStandIn() override;  // uninstalls itself if it is the bridge in use
-    ActivityStandIn(const ActivityStandIn&) = delete;
-    ActivityStandIn& operator=(const ActivityStandIn&) = delete;
+    ~ActivityStandIn() override;
 
     // Makes the process's stand-in and installs it as the bridge; called by
     // the desktop and headless start-up. A later call replaces it with a
@@ -47,7 +42,6 @@ public:
     // The stand-in installAsDefault() made; null before the first call.
     static ActivityStandIn* installedDefault();
 
-    const std::string& classPath() const { return classPath_; }
     // Whether the banner is up: the desktop draws a strip for it.
     bool bannerShown() const { return bannerShown_; }
 
@@ -56,51 +50,24 @@ public:
     // The program a link is handed to, looked up on PATH; default "xdg-open".
     void setLinkOpener(std::string program) { linkOpener_ = std::move(program); }
 
-    // Local references made and not yet deleted (classes and strings).
-    int liveLocalRefs() const { return static_cast<int>(liveRefs_.size()); }
-
     // Reaps link openers that have ended, logging any that failed; never blocks.
     void reapLinkOpeners();
     // Waits for every link opener to end (tests, shut-down).
     void waitForLinkOpeners();
 
-    bool getStaticMethodInfo(JavaMethodInfo& info, const char* classPath, const char* methodName,
-                             const char* signature) override;
-    void callStaticVoidMethod(const JavaMethodInfo& info) override;
-    void callStaticVoidMethod(const JavaMethodInfo& info, void* stringArgument) override;
-    void* newStringUTF(const JavaMethodInfo& info, const char* utf8) override;
-    void deleteLocalRef(const JavaMethodInfo& info, void* localRef) override;
-
 private:
-    struct Method;
-    struct LocalRef {
-        bool isString = false;
-        std::string text;
-    };
     struct Opener {
         pid_t pid;
         std::string link;
     };
 
-    static const Method kMethods[];
-
-    const Method* methodOf(const JavaMethodInfo& info) const;
-    const LocalRef* liveRef(void* ref) const;
-    void* makeRef(bool isString, const char* text);
-    void call(const Method& method, const std::string* text);
+    void deliver(const Method& method, const std::string* text) override;
+    void openLink(const std::string& link);
     void reap(bool block);
 
-    void loadAdmob(const std::string* text);
-    void showAd(const std::string* text);
-    void hideAd(const std::string* text);
-    void showMoreApps(const std::string* link);
-    void openLink(const std::string& link);
-
-    std::string classPath_;
     bool bannerShown_ = false;
     bool opensLinks_ = true;
     std::string linkOpener_ = "xdg-open";
-    std::unordered_set<LocalRef*> liveRefs_;
     std::vector<Opener> openers_;  // started and not yet reaped
 };
 

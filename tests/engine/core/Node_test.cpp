@@ -1,6 +1,9 @@
 // Node space, bounding boxes, drawing order and ownership.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "core/Node.h"
 #include "core/Scene.h"
 #include "core/SceneManager.h"
@@ -98,6 +101,81 @@ TEST_F(NodeTest, AParentKeepsItsChildrenAliveUntilTheFlush) {
     EXPECT_EQ(child->referenceCount(), 1u);
     child->release();
     parent->release();
+}
+
+// A node that records its lifecycle calls, and may act on its parent when
+// it enters, as a game's handler would.
+class Recorder : public Node {
+public:
+    static Recorder* make(std::string name, std::vector<std::string>* log) {
+        auto* r = makeAutoreleased<Recorder>();
+        r->name = std::move(name);
+        r->log = log;
+        return r;
+    }
+    bool init() { return true; }
+    void onEnter() override {
+        log->push_back("enter " + name);
+        Node::onEnter();
+        if (whenEntering) whenEntering(this);
+    }
+    void onExit() override {
+        log->push_back("exit " + name);
+        Node::onExit();
+        if (whenLeaving) whenLeaving(this);
+    }
+
+    std::string name;
+    std::vector<std::string>* log = nullptr;
+    std::function<void(Recorder*)> whenEntering;
+    std::function<void(Recorder*)> whenLeaving;
+};
+
+TEST_F(NodeTest, AChildThatAddsAndRemovesSiblingsWhileEnteringLeavesTheWalkWhole) {
+    std::vector<std::string> log;
+    Node* root = Node::create();
+    Recorder* first = Recorder::make("first", &log);
+    Recorder* doomed = Recorder::make("doomed", &log);
+    Recorder* last = Recorder::make("last", &log);
+    root->addChild(first);
+    root->addChild(doomed);
+    root->addChild(last);
+    // Enough new siblings to move the children's storage, and the removal
+    // of one the walk has not reached.
+    first->whenEntering = [&](Recorder* self) {
+        for (int i = 0; i < 64; ++i) self->getParent()->addChild(Recorder::make("new" + std::to_string(i), &log));
+        self->getParent()->removeChild(doomed);
+    };
+    root->onEnter();
+
+    std::vector<std::string> expected{"enter first"};
+    for (int i = 0; i < 64; ++i) expected.push_back("enter new" + std::to_string(i));
+    expected.push_back("enter last");
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(root->getChildren().size(), 66u);
+    EXPECT_FALSE(doomed->isRunning());
+    EXPECT_EQ(doomed->getParent(), nullptr);
+
+    // Leaving, a child that removes a later sibling: that one is told once,
+    // by its removal, and the walk goes on over the rest.
+    first->whenEntering = nullptr;
+    first->whenLeaving = [&](Recorder* self) { self->getParent()->removeChild(last); };
+    log.clear();
+    root->onExit();
+    expected = {"exit first", "exit last"};
+    for (int i = 0; i < 64; ++i) expected.push_back("exit new" + std::to_string(i));
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(NodeTest, ANodeFreedAfterTheSceneManagerIsGoneMakesNoNewOne) {
+    Node* node = Node::create();
+    node->retain();
+    node->scheduleUpdate();
+    ReleasePool::drain();
+    SceneManager::destroyInstance();
+    ASSERT_EQ(SceneManager::existingInstance(), nullptr);
+    node->release();
+    EXPECT_EQ(SceneManager::existingInstance(), nullptr);
 }
 
 }  // namespace

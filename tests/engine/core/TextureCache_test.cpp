@@ -151,13 +151,13 @@ TEST_F(TextureCacheTest, NamesThatReachOutsideTheAssetFolderAreRefused) {
 }
 
 TEST_F(TextureCacheTest, WithoutWorkerThreadsPicturesDecodeOnTheMainThread) {
-    TextureCache::setWorkerCount(0);
+    TextureCache::instance().setWorkerCount(0);
     makePicture("a.png", 8, 8);
     Texture* t = TextureCache::instance().addImage("a.png");
     EXPECT_FALSE(t->isReady());
     TextureCache::instance().collect(1.0);
     EXPECT_TRUE(t->isReady());
-    TextureCache::setWorkerCount(2);
+    TextureCache::instance().setWorkerCount(2);
 }
 
 // Without workers the main thread decodes a few rows at a time: a budget
@@ -166,10 +166,10 @@ class MainThreadDecodeTest : public TextureCacheTest {
 protected:
     void SetUp() override {
         TextureCacheTest::SetUp();
-        TextureCache::setWorkerCount(0);
+        TextureCache::instance().setWorkerCount(0);
     }
     void TearDown() override {
-        TextureCache::setWorkerCount(2);
+        TextureCache::instance().setWorkerCount(2);
         TextureCacheTest::TearDown();
     }
     // Collects with no budget until the texture is done; the frames it took.
@@ -235,10 +235,10 @@ class ArrivingPictures : public TextureCacheTest, public ::testing::WithParamInt
 protected:
     void SetUp() override {
         TextureCacheTest::SetUp();
-        TextureCache::setWorkerCount(GetParam());
+        TextureCache::instance().setWorkerCount(GetParam());
     }
     void TearDown() override {
-        TextureCache::setWorkerCount(2);
+        TextureCache::instance().setWorkerCount(2);
         TextureCacheTest::TearDown();
     }
     std::string declare(const std::string& name, int w, int h) {
@@ -250,11 +250,7 @@ protected:
 
 TEST_P(ArrivingPictures, TakeTheirDeclaredSizeAtOnceAndDecodeOnceTheirFilesAreIn) {
     SceneManager* m = SceneManager::getInstance();
-    m->setVisibleSize({100, 100});
-    std::unique_ptr<SdlRenderer> renderer(SdlRenderer::createOffscreen(100, 100));
-    ASSERT_TRUE(renderer);
-    renderer->setUploadBudget(-1);
-    m->setRenderer(renderer.get());
+    drawEachFrame(100, 100);
     const std::string path = declare("late.png", 30, 20);
     Sprite* s = Sprite::create("late.png");
     s->setPosition({50, 50});
@@ -265,6 +261,7 @@ TEST_P(ArrivingPictures, TakeTheirDeclaredSizeAtOnceAndDecodeOnceTheirFilesAreIn
     step(3);
     EXPECT_EQ(s->getTexture()->state(), Texture::State::Pending);
     EXPECT_EQ(m->lastFrameArriving(), 1);
+    EXPECT_DOUBLE_EQ(m->lastFrameArrivingShare(), 30.0 * 20 / (100 * 100)) << "the share of the window it would cover";
     EXPECT_FALSE(m->lastFrameComplete());
     EXPECT_EQ(TextureCache::instance().pendingCount(), 1u);
 
@@ -275,9 +272,9 @@ TEST_P(ArrivingPictures, TakeTheirDeclaredSizeAtOnceAndDecodeOnceTheirFilesAreIn
     step(1);
     ASSERT_TRUE(s->getTexture()->isReady());
     EXPECT_EQ(m->lastFrameArriving(), 0);
+    EXPECT_EQ(m->lastFrameArrivingShare(), 0);
     EXPECT_TRUE(m->lastFrameComplete());
     EXPECT_EQ(reportsAbout("late.png"), 0);
-    m->setRenderer(nullptr);
 }
 
 TEST_P(ArrivingPictures, AFileThatArrivesWithAnotherSizeIsDamagedAndKeepsTheDeclaredOne) {

@@ -152,11 +152,7 @@ static uint32_t pixelAt(SdlRenderer& r, int x, int y) {
 
 TEST_F(SceneManagerTest, AFlippingSceneShowsNothingThatStandsOffScreen) {
     SceneManager* m = SceneManager::getInstance();
-    m->setVisibleSize({100, 100});
-    std::unique_ptr<SdlRenderer> renderer(SdlRenderer::createOffscreen(100, 100));
-    ASSERT_TRUE(renderer);
-    renderer->setUploadBudget(-1);
-    m->setRenderer(renderer.get());
+    SdlRenderer& renderer = drawEachFrame(100, 100);
     makePicture("red.png", 20, 100, 255, 0, 0);
     Scene* out = runScene();
     Sprite* parked = Sprite::create("red.png");  // wholly off screen, to the right
@@ -168,9 +164,8 @@ TEST_F(SceneManagerTest, AFlippingSceneShowsNothingThatStandsOffScreen) {
     step(16);  // a quarter in: the outgoing scene squeezed to half its width
     ASSERT_TRUE(m->inTransition());
     // Squeezed about the centre, x = 130 would come to 90: inside the window.
-    EXPECT_EQ(pixelAt(*renderer, 90, 50), 0x000000u);
-    EXPECT_EQ(pixelAt(*renderer, 50, 50), 0x000000u);
-    m->setRenderer(nullptr);
+    EXPECT_EQ(pixelAt(renderer, 90, 50), 0x000000u);
+    EXPECT_EQ(pixelAt(renderer, 50, 50), 0x000000u);
 }
 
 namespace {

@@ -1,5 +1,0 @@
-// The desktop executable: the window, or a headless run of a script.
-#include "app/GameApp.h"
-#include "desktop/DesktopPlatform.h"
-
-int main(int argc, char** argv) { return eng::runPlatformMain(argc, argv, dressupNativeInit); }
