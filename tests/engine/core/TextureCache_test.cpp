@@ -400,7 +400,7 @@ TEST_F(TextureCacheTest, PicturesNoNodeHoldsAreGivenBackPastTheBudgetOldestFirst
 // again would cost frames: nothing is given back there.
 TEST_F(TextureCacheTest, WithNoDecodingThreadsPicturesAreNotGivenBack) {
     TextureCache& cache = TextureCache::instance();
-    TextureCache::setWorkerCount(0);
+    cache.setWorkerCount(0);
     cache.setUnusedBudget(0);
     makePicture("kept.png", 16, 16);
     Sprite* s = Sprite::create("kept.png");
@@ -415,5 +415,5 @@ TEST_F(TextureCacheTest, WithNoDecodingThreadsPicturesAreNotGivenBack) {
     EXPECT_TRUE(t->rendererTexture != nullptr);
     EXPECT_TRUE(t->isReady());
     cache.setUnusedBudget(TextureCache::kDefaultUnusedBudget);
-    TextureCache::setWorkerCount(2);
+    cache.setWorkerCount(2);
 }
