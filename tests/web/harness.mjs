@@ -5,6 +5,7 @@ import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import {after, before} from 'node:test';
 import {chromium} from 'playwright-core';
 
 import {serve} from './server.mjs';
@@ -44,6 +45,21 @@ export async function launchBrowser() {
 export async function startServer(root = WEB_DIR, options = {}) {
   if (!fs.existsSync(path.join(root, 'index.html'))) throw new Error(`no web build in ${root} (scripts/web/build.sh)`);
   return serve(root, options);
+}
+
+// One browser and one server for a test file, started before its tests and
+// closed after them: `shared.browser`, `shared.server`.
+export function shareBrowserAndServer() {
+  const shared = {};
+  before(async () => {
+    shared.server = await startServer();
+    shared.browser = await launchBrowser();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
 }
 
 // A page that records what a test needs to see without touching the page

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 
 import * as h from './harness.mjs';
 
@@ -12,23 +12,15 @@ const TITLE_PLAY = [480, 558];
 const SELECTION_MODEL = [197, 485];
 const build = JSON.parse(fs.readFileSync(path.join(h.WEB_DIR, 'build.json'), 'utf8'));
 
-let browser, server;
-before(async () => {
-  server = await h.startServer();
-  browser = await h.launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = h.shareBrowserAndServer();
 
 const bundleOf = (url) => /\/((title|rest)-\d)\.[0-9a-f]+\.pack$/.exec(url)?.[1];
 
 describe('a first visit', () => {
   test('under Slow 4G reaches the title with the code and the title\'s pictures alone', async (t) => {
-    const {context, page, log} = await h.openPage(browser, 'phone');
+    const {context, page, log} = await h.openPage(shared.browser, 'phone');
     const network = await h.recordNetwork(page, h.NETWORKS.slow4g);
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await h.waitForTitle(page, 90000);
     const atTitle = network.finished();
     const before = atTitle.reduce((n, r) => n + r.bytes, 0);
@@ -45,7 +37,7 @@ describe('a first visit', () => {
   test('fetches each file once, the page and its service worker together, and a second visit plays offline',
        async (t) => {
     const own = await h.startServer();
-    const {context, page, log} = await h.openPage(browser, 'phone');
+    const {context, page, log} = await h.openPage(shared.browser, 'phone');
     await page.goto(own.url);
     await h.waitForTitle(page);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: 30000, polling: 200});
@@ -72,7 +64,7 @@ describe('a first visit', () => {
 
   test('a tablet at ratio 2 takes the double pack', async () => {
     const own = await h.startServer();
-    const context = await browser.newContext({viewport: {width: 768, height: 1024}, deviceScaleFactor: 2,
+    const context = await shared.browser.newContext({viewport: {width: 768, height: 1024}, deviceScaleFactor: 2,
                                               hasTouch: true, isMobile: true});
     const page = await context.newPage();
     await page.goto(own.url);
@@ -105,9 +97,9 @@ describe('the rest of the pack, behind the title', () => {
 
   test('a screen whose pictures are still on their way shows the loading panel over it, and fills in once they come',
        async () => {
-    const {context, page, log} = await h.openPage(browser, 'phone');
+    const {context, page, log} = await h.openPage(shared.browser, 'phone');
     const release = await holdRest(page);
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await h.waitForTitle(page);
     assert.ok(await page.locator('#arriving').isHidden(), 'the title has its pictures: no mark');
     await h.frames(page, 120);
@@ -138,10 +130,10 @@ describe('the rest of the pack, behind the title', () => {
       return route.fulfill({status: 200, body: bytes, contentType: 'application/octet-stream'});
     }},
   ]) test(`a download of the rest that ${c.name} is offered again, and the game goes on`, async () => {
-    const {context, page} = await h.openPage(browser, 'phone');
+    const {context, page} = await h.openPage(shared.browser, 'phone');
     const release = await holdRest(page, {first: c.first});
     release();
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await h.waitForTitle(page);
     await h.frames(page, 120);
     await h.tapView(page, TITLE_PLAY);
@@ -158,13 +150,13 @@ describe('the rest of the pack, behind the title', () => {
 
 describe('the service worker', () => {
   test('leaves navigations deeper in its scope to the network', async () => {
-    const {context, page} = await h.openPage(browser, 'phone');
-    await page.goto(server.url);
+    const {context, page} = await h.openPage(shared.browser, 'phone');
+    await page.goto(shared.server.url);
     await page.waitForFunction(async () => {
       const r = await navigator.serviceWorker.getRegistration();
       return r && r.active && r.active.state === 'activated';
     }, null, {timeout: 30000, polling: 200});
-    const response = await page.goto(server.url + 'a/b/c');
+    const response = await page.goto(shared.server.url + 'a/b/c');
     assert.equal(response.status(), 404, 'not the game\'s page, whose files would not load there');
     await context.close();
   });

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 
 import * as h from './harness.mjs';
 
@@ -13,15 +13,7 @@ const NEUTRAL = [384, 300];  // the title's sky: a press that starts nothing
 
 const pageScript = () => path.join(h.WEB_DIR, fs.readdirSync(h.WEB_DIR).find((n) => /^page\.[0-9a-f]+\.js$/.test(n)));
 
-let browser, server;
-before(async () => {
-  server = await h.startServer();
-  browser = await h.launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = h.shareBrowserAndServer();
 
 function waitForConsole(page, pattern, timeout = 30000) {
   return page.waitForEvent('console', {predicate: (m) => pattern.test(m.text()), timeout});
@@ -48,10 +40,10 @@ describe('the visible size', () => {
   ];
   for (const c of cases) {
     test(c.name, async () => {
-      const context = await browser.newContext({viewport: {width: c.viewport[0], height: c.viewport[1]},
+      const context = await shared.browser.newContext({viewport: {width: c.viewport[0], height: c.viewport[1]},
                                                 deviceScaleFactor: c.ratio, hasTouch: true});
       const page = await context.newPage();
-      await page.goto(server.url);
+      await page.goto(shared.server.url);
       await h.waitForTitle(page);
       const layout = await canvasLayout(page);
       assert.deepEqual(layout.css, c.css);
@@ -64,8 +56,8 @@ describe('the visible size', () => {
   }
 
   test('a rotation later rescales the canvas without rebuilding the game, and touches still land', async () => {
-    const {context, page} = await h.openPage(browser, 'phone');
-    await page.goto(server.url);
+    const {context, page} = await h.openPage(shared.browser, 'phone');
+    await page.goto(shared.server.url);
     await h.waitForTitle(page);
     await h.frames(page, 120);  // Play between its bounces, as the tour taps it
     await page.setViewportSize({width: 844, height: 390});
@@ -83,9 +75,9 @@ describe('the visible size', () => {
   });
 
   test('the mouse plays too', async () => {
-    const context = await browser.newContext({viewport: {width: 768, height: 1024}, deviceScaleFactor: 1});
+    const context = await shared.browser.newContext({viewport: {width: 768, height: 1024}, deviceScaleFactor: 1});
     const page = await context.newPage();
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await h.waitForTitle(page);
     await h.frames(page, 120);
     const p = h.pagePoint(await h.canvasBox(page), TITLE_PLAY);
@@ -123,7 +115,7 @@ describe('messages instead of a blank page', () => {
   ];
   for (const c of cases) {
     test(`the page says what is wrong ${c.name}`, async () => {
-      const {context, page} = await h.openPage(browser, 'phone', {init: c.init ? [c.init] : []});
+      const {context, page} = await h.openPage(shared.browser, 'phone', {init: c.init ? [c.init] : []});
       if (c.route) {
         await page.route(c.route.pattern, async (r) => {
           if (c.route.abort) return r.abort();
@@ -132,7 +124,7 @@ describe('messages instead of a blank page', () => {
           return r.fulfill({status: 200, body: c.route.spoil(bytes), contentType: 'application/octet-stream'});
         });
       }
-      await page.goto(server.url);
+      await page.goto(shared.server.url);
       await page.locator('#message').waitFor({state: 'visible', timeout: 15000});
       assert.match(await page.locator('#message-text').textContent(), c.message);
       assert.ok(await page.locator('#loading').isHidden(), 'the loading screen is gone');
@@ -146,9 +138,9 @@ describe('messages instead of a blank page', () => {
                    {name: 'cut short', route: (r) => r.fulfill({status: 200, contentType: 'text/javascript',
                                                                 body: fs.readFileSync(pageScript()).subarray(0, 3000)})}]) {
     test(`the page says what is wrong when its own script is ${c.name}`, async () => {
-      const {context, page} = await h.openPage(browser, 'phone');
+      const {context, page} = await h.openPage(shared.browser, 'phone');
       await page.route(/\/page\.[0-9a-f]+\.js$/, c.route);
-      await page.goto(server.url);
+      await page.goto(shared.server.url);
       await page.waitForFunction(() => /did not load/.test(document.getElementById('status').textContent), null,
                                  {timeout: 10000});
       await context.close();
@@ -165,7 +157,7 @@ describe('messages instead of a blank page', () => {
     const name = build.packs['1'].bundles[0][0];
     const bytes = Buffer.from(fs.readFileSync(path.join(h.WEB_DIR, name)));
     bytes.fill(0x5a, at + 64, Math.min(at + size, at + 4096));
-    const {context, page, log} = await h.openPage(browser, 'phone');
+    const {context, page, log} = await h.openPage(shared.browser, 'phone');
     await page.route(/\/(index\.html)?$/, async (route) => {
       const html = fs.readFileSync(path.join(h.WEB_DIR, 'index.html'), 'utf8');
       const info = JSON.parse(/var DRESSUP_BUILD = (.*);\n/.exec(html)[1]);
@@ -176,7 +168,7 @@ describe('messages instead of a blank page', () => {
     });
     await page.route(new RegExp(name.replace(/\./g, '\\.') + '$'),
                      (route) => route.fulfill({status: 200, body: bytes, contentType: 'application/octet-stream'}));
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await h.waitForTitle(page);
     await h.frames(page, 120);
     const reports = log.errors.filter((e) => e.includes('bg.png'));
@@ -189,9 +181,9 @@ describe('messages instead of a blank page', () => {
 
 describe('phone conventions', () => {
   test('sound is held until the first touch, then plays and is heard', async () => {
-    const {context, page, log} = await h.openPage(browser, 'phone');
+    const {context, page, log} = await h.openPage(shared.browser, 'phone');
     const ready = waitForConsole(page, /^dressup: ready/);
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await ready;
     await page.waitForTimeout(500);
     assert.equal(log.audio.at(-1), 'suspended', `the audio context before any touch: ${log.audio}`);
@@ -208,13 +200,13 @@ describe('phone conventions', () => {
   });
 
   test('a hidden tab pauses the game and its sound, and a shown tab brings both back', async () => {
-    const {context, page} = await h.openPage(browser, 'phone', {init: [() => {
+    const {context, page} = await h.openPage(shared.browser, 'phone', {init: [() => {
       let hidden = false;
       Object.defineProperty(document, 'hidden', {get: () => hidden});
       Object.defineProperty(document, 'visibilityState', {get: () => (hidden ? 'hidden' : 'visible')});
       window.__setHidden = (on) => { hidden = on; document.dispatchEvent(new Event('visibilitychange')); };
     }]});
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await h.waitForTitle(page);
     await h.tapView(page, NEUTRAL);
     await page.waitForFunction(() => window.__audioPeakNow > 0.01, null, {timeout: 10000});
@@ -232,8 +224,8 @@ describe('phone conventions', () => {
   });
 
   test('Back brings down the quit panel and the page keeps its own history entry', async () => {
-    const {context, page} = await h.openPage(browser, 'phone');
-    await page.goto(server.url);
+    const {context, page} = await h.openPage(shared.browser, 'phone');
+    await page.goto(shared.server.url);
     await h.waitForTitle(page);
     await h.tapView(page, NEUTRAL);
     await h.frames(page, 120);
@@ -260,8 +252,8 @@ describe('phone conventions', () => {
   });
 
   test('Backs faster than the page can answer them never leave the page', async () => {
-    const {context, page} = await h.openPage(browser, 'phone');
-    await page.goto(server.url);
+    const {context, page} = await h.openPage(shared.browser, 'phone');
+    await page.goto(shared.server.url);
     await h.waitForTitle(page);
     await h.frames(page, 120);  // Play has dropped in: the sky is clear
     await h.tapView(page, NEUTRAL);
@@ -276,10 +268,10 @@ describe('phone conventions', () => {
   });
 
   test('the store link opens in a new tab, with no opener, from the tap that asked for it', async () => {
-    const {context, page} = await h.openPage(browser, 'phone');
+    const {context, page} = await h.openPage(shared.browser, 'phone');
     await context.route(/^https:\/\/play\.google\.com\//, (r) => r.fulfill({status: 200, contentType: 'text/html',
                                                                           body: '<title>store</title>'}));
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await h.waitForTitle(page);
     const opened = context.waitForEvent('page', {timeout: 10000});
     await h.tapView(page, TITLE_STORE);
@@ -296,7 +288,7 @@ describe('phone conventions', () => {
 describe('install and play offline', () => {
   test('after one visit the page loads and plays with the network off', async () => {
     const own = await h.startServer();
-    const {context, page, log} = await h.openPage(browser, 'phone');
+    const {context, page, log} = await h.openPage(shared.browser, 'phone');
     await page.goto(own.url);
     await h.waitForTitle(page);
     await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller !== null, null,

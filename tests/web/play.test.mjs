@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 
 import * as h from './harness.mjs';
 import {TOUR} from './tour.mjs';
@@ -19,15 +19,7 @@ const MAX_LASTING = 0.005;
 const MAX_MEAN = 10;
 
 
-let browser, server;
-before(async () => {
-  server = await h.startServer();
-  browser = await h.launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = h.shareBrowserAndServer();
 
 // The opacity of every sprite, by its place in the tree.
 function opacities(dump) {
@@ -38,8 +30,8 @@ for (const device of Object.keys(h.DEVICES)) {
   describe(`on a ${device}`, () => {
     test('a touch play-through of every screen draws what the desktop draws and calls the activity as it does',
          async (t) => {
-      const {context, page, log} = await h.openPage(browser, device);
-      await page.goto(server.url);
+      const {context, page, log} = await h.openPage(shared.browser, device);
+      await page.goto(shared.server.url);
       await h.waitForTitle(page);
       const box = await h.canvasBox(page);
       const size = await page.evaluate(() => ({width: document.getElementById('canvas').width,
