@@ -16,7 +16,6 @@ struct Box {
 };
 
 bool whole(float v) { return v == std::floor(v); }
-bool onWholePixels(const Box& b) { return whole(b.x0) && whole(b.y0) && whole(b.x1) && whole(b.y1); }
 
 // A whole pixel coordinate as an int. Coordinates far off any window (or
 // not numbers) are pinned at a bound far beyond one, where converting them
@@ -28,18 +27,33 @@ int pixel(float v) {
     return int(v);
 }
 
-// Every pixel a box may touch, whatever the rasteriser's rounding.
-DrawList::PixelBox outward(const Box& b) {
-    if (onWholePixels(b)) return {pixel(b.x0), pixel(b.y0), pixel(b.x1), pixel(b.y1)};
-    return {pixel(std::floor(b.x0)) - 1, pixel(std::floor(b.y0)) - 1, pixel(std::ceil(b.x1)) + 1,
-            pixel(std::ceil(b.y1)) + 1};
+// Each side on its own: a side whose two edges lie on whole pixels is exact
+// whatever the rasteriser's rounding (the pixel centres lie half a pixel off
+// it), so a quad moving sideways by fractions still covers whole rows.
+struct Span {
+    int lo, hi;
+};
+
+// Every pixel along one side a box may touch.
+Span outwardSpan(float lo, float hi) {
+    if (whole(lo) && whole(hi)) return {pixel(lo), pixel(hi)};
+    return {pixel(std::floor(lo)) - 1, pixel(std::ceil(hi)) + 1};
 }
 
-// Only pixels a box certainly fills, whatever the rasteriser's rounding.
+// Only pixels along one side a box certainly fills.
+Span inwardSpan(float lo, float hi) {
+    if (whole(lo) && whole(hi)) return {pixel(lo), pixel(hi)};
+    return {pixel(std::ceil(lo)) + 1, pixel(std::floor(hi)) - 1};
+}
+
+DrawList::PixelBox outward(const Box& b) {
+    const Span x = outwardSpan(b.x0, b.x1), y = outwardSpan(b.y0, b.y1);
+    return {x.lo, y.lo, x.hi, y.hi};
+}
+
 DrawList::PixelBox inward(const Box& b) {
-    if (onWholePixels(b)) return {pixel(b.x0), pixel(b.y0), pixel(b.x1), pixel(b.y1)};
-    return {pixel(std::ceil(b.x0)) + 1, pixel(std::ceil(b.y0)) + 1, pixel(std::floor(b.x1)) - 1,
-            pixel(std::floor(b.y1)) - 1};
+    const Span x = inwardSpan(b.x0, b.x1), y = inwardSpan(b.y0, b.y1);
+    return {x.lo, y.lo, x.hi, y.hi};
 }
 
 DrawList::PixelBox intersection(const DrawList::PixelBox& a, const DrawList::PixelBox& b) {

@@ -8,10 +8,11 @@
 //   (known when it is decoded), at full opacity, blended normally, upright
 //   (axis-aligned on screen), and ready to draw this frame.
 // - The pixels a draw may touch: its vertices' bounding box, widened by one
-//   pixel unless its corners lie on whole pixels, within its clip and the
-//   window. The pixels an opaque picture overwrites: its rectangle, narrowed
-//   by one pixel unless its corners lie on whole pixels, within its clip.
-//   So a draw is dropped only when rasterisation rules cannot matter.
+//   pixel across each way whose two edges do not lie on whole pixels, within
+//   its clip and the window. The pixels an opaque picture overwrites: its
+//   rectangle, narrowed the same way, within its clip. So a draw is dropped
+//   only when rasterisation rules cannot matter, and a board sliding
+//   sideways by fractions of a pixel still hides what lies under it.
 // - A picture's quad is cut down to its visible texels (those whose alpha
 //   is not 0) where that draws exactly the same pixels: a straight copy
 //   (one texel to a pixel, neither turned nor mirrored) on whole pixels,

@@ -125,6 +125,13 @@ TEST_F(DrawListTest, ADrawGoesOnlyWhenALaterOpaquePictureOverwritesEveryPixelItM
          false},
         {"off whole pixels, next to the cover's edge", {10.5f, 10, 59.5f, 60}, true, {0, 0, 60, 100},
          BlendMode::Alpha, true},
+        // A board sliding sideways: only its columns are off whole pixels.
+        {"the full height under a cover off whole pixels across", {10.5f, 0, 59.5f, 100}, true,
+         {0.5f, 0, 99.5f, 100}, BlendMode::Alpha, false},
+        {"a column past a cover off whole pixels across", {10.5f, 0, 99.5f, 100}, true, {0.5f, 0, 99.5f, 100},
+         BlendMode::Alpha, true},
+        {"the full width under a cover off whole pixels down", {0, 10.5f, 100, 59.5f}, true,
+         {0, 0.5f, 100, 99.5f}, BlendMode::Alpha, false},
         {"wholly outside the window", {200, 200, 260, 260}, true, {0, 0, 10, 10}, BlendMode::Alpha, false},
         // Far beyond what an int holds (a visible origin of 3e9): still
         // worked out, never converted as it stands.
