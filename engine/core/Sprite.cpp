@@ -1,6 +1,7 @@
 #include "Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "DrawList.h"
 #include "Renderer.h"
@@ -46,6 +47,20 @@ std::string Sprite::pictureName() const { return texture_ ? texture_->fileName()
 
 void Sprite::draw(DrawContext& ctx, const Affine& world) { drawTextureQuad(ctx, world, texture_, getContentSize(), getOpacity()); }
 
+namespace {
+
+// A corner on a grid of 1/256 pixel. The transforms' float arithmetic puts
+// corners a hair off where they belong (1535.9999 for 1536, an edge at
+// x + 1080 that lies 1079.9999 from x); on the grid, a picture's drawn size
+// is the same wherever it moves, and an edge meant to be whole is whole.
+float onGrid(float v) {
+    constexpr float kSteps = 256;
+    if (!(std::fabs(v) < float(1 << 22))) return v;  // far off any window, or not a number
+    return std::nearbyint(v * kSteps) / kSteps;
+}
+
+}  // namespace
+
 void drawTextureQuad(DrawContext& ctx, const Affine& world, const Texture* texture, const Size& size,
                      uint8_t opacity) {
     if (!ctx.renderer || !texture || opacity == 0) return;
@@ -75,8 +90,8 @@ void drawTextureQuad(DrawContext& ctx, const Affine& world, const Texture* textu
     static const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     Vertex v[4];
     for (int i = 0; i < 4; ++i) {
-        v[i].x = corners[i].x;
-        v[i].y = corners[i].y;
+        v[i].x = onGrid(corners[i].x);
+        v[i].y = onGrid(corners[i].y);
         v[i].a = opacity;
         v[i].u = uv[i][0];
         v[i].v = uv[i][1];

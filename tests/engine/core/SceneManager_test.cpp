@@ -215,7 +215,9 @@ TEST_F(SceneManagerTest, WhileTheOutgoingSceneIsShownTheIncomingScenesPicturesAr
         EXPECT_EQ(renderer.drawn, std::vector<const Texture*>{red}) << "frame " << frame;
         EXPECT_EQ(renderer.warmed, std::vector<const Texture*>{blue}) << "frame " << frame;
     }
-    step(2);  // past the middle: the incoming scene is drawn, nothing is named ahead
+    // The middle frame squeezes it to nothing; past it the incoming scene
+    // is drawn and nothing is named ahead.
+    step(3);
     EXPECT_EQ(renderer.drawn, std::vector<const Texture*>{blue});
     EXPECT_TRUE(renderer.warmed.empty());
     m->setRenderer(nullptr);
