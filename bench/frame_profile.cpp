@@ -3,7 +3,10 @@
 // median, 99th percentile and longest frame, the frames over 16.7 ms, the
 // overdraw and the process's peak memory.
 //
-//   build/frame_profile [--size WxH] [--assets DIR] SCRIPT...
+//   build/frame_profile [--size WxH] [--assets DIR] [--draw-helpers N] SCRIPT...
+//
+// --draw-helpers: the threads that draw large copies beside the main one
+// (0: the main thread alone), to set the two side by side.
 //
 // Scripts are written for 768x1024: at another size their points are
 // scaled to it, as a finger would press the same places.
@@ -28,6 +31,7 @@
 #include "core/TextureCache.h"
 #include "core/Trace.h"
 #include "headless/HeadlessPlatform.h"
+#include "sdl/RowBands.h"
 #include "sdl/SdlRenderer.h"
 
 namespace {
@@ -63,12 +67,14 @@ int main(int argc, char** argv) {
             if (std::sscanf(argv[++i], "%fx%f", &o.size.width, &o.size.height) != 2) return 2;
         } else if (arg == "--assets" && i + 1 < argc) {
             o.assets = argv[++i];
+        } else if (arg == "--draw-helpers" && i + 1 < argc) {
+            eng::bands::setHelpers(std::atoi(argv[++i]));
         } else {
             scripts.push_back(std::filesystem::absolute(arg).string());
         }
     }
     if (scripts.empty()) {
-        std::fprintf(stderr, "usage: frame_profile [--size WxH] [--assets DIR] SCRIPT...\n");
+        std::fprintf(stderr, "usage: frame_profile [--size WxH] [--assets DIR] [--draw-helpers N] SCRIPT...\n");
         return 2;
     }
     setenv("SDL_VIDEODRIVER", "dummy", 0);

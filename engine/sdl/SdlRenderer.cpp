@@ -12,6 +12,7 @@
 
 #include "core/Texture.h"
 #include "platform/Files.h"
+#include "sdl/RowBands.h"
 #include "sdl/ScaleCache.h"
 #include "sdl/SdlRendererBlit.h"
 
@@ -371,22 +372,25 @@ bool SdlRenderer::fillOffscreen(const Vertex* v, int vertexCount, BlendMode blen
         odd = ((odd + kOnes + ((odd >> 8) & kLanes)) >> 8) & kLanes;
         return (even | (odd << 8)) + colour;
     };
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        uint8_t* p = static_cast<uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch) + size_t(area.x) * 4;
-        int x = 0;
-        for (; x + 2 <= area.w; x += 2, p += 8) {
-            uint64_t pixels;
-            std::memcpy(&pixels, p, 8);
-            pixels = mix(pixels);
-            std::memcpy(p, &pixels, 8);
+    bands::forRows(area.y, area.y + area.h, area.w, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            uint8_t* p =
+                static_cast<uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch) + size_t(area.x) * 4;
+            int x = 0;
+            for (; x + 2 <= area.w; x += 2, p += 8) {
+                uint64_t pixels;
+                std::memcpy(&pixels, p, 8);
+                pixels = mix(pixels);
+                std::memcpy(p, &pixels, 8);
+            }
+            if (x < area.w) {  // the last pixel of an odd row
+                uint32_t last;
+                std::memcpy(&last, p, 4);
+                last = uint32_t(mix(last));
+                std::memcpy(p, &last, 4);
+            }
         }
-        if (x < area.w) {  // the last pixel of an odd row
-            uint32_t last;
-            std::memcpy(&last, p, 4);
-            last = uint32_t(mix(last));
-            std::memcpy(p, &last, 4);
-        }
-    }
+    });
     return true;
 }
 

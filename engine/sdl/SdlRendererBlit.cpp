@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "sdl/RowBands.h"
+
 namespace eng {
 
 namespace {
@@ -348,19 +350,22 @@ void stretchEach(const RgbaPixels& src, const int from[4], const RgbaPixels& dst
         left[size_t(x - x0)] = col(across.first[size_t(x)]);
         right[size_t(x - x0)] = col(across.first[size_t(x)] + 1);
     }
-    for (int y = visible[1] - to[1]; y < visible[1] - to[1] + visible[3]; ++y) {
-        const uint32_t h0 = uint32_t(down.weight[size_t(y)]), h1 = 128 - h0;
-        const uint8_t* up = row(down.first[size_t(y)]);
-        const uint8_t* lo = row(down.first[size_t(y)] + 1);
-        uint8_t* d = dst.pixels + size_t(to[1] + y) * size_t(dst.pitch) + size_t(to[0] + x0) * 4;
-        for (int x = x0; x < x1; ++x, d += 4) {
-            const uint32_t f = uint32_t(across.weight[size_t(x)]), f2 = 128 - f;
-            const size_t l = left[size_t(x - x0)], r = right[size_t(x - x0)];
-            uint8_t p[4];
-            bilinear(up, lo, l, r, h0, h1, f, f2, p);
-            mix(p, d);
+    const int y0 = visible[1] - to[1];
+    bands::forRows(y0, y0 + visible[3], visible[2], [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const uint32_t h0 = uint32_t(down.weight[size_t(y)]), h1 = 128 - h0;
+            const uint8_t* up = row(down.first[size_t(y)]);
+            const uint8_t* lo = row(down.first[size_t(y)] + 1);
+            uint8_t* d = dst.pixels + size_t(to[1] + y) * size_t(dst.pitch) + size_t(to[0] + x0) * 4;
+            for (int x = x0; x < x1; ++x, d += 4) {
+                const uint32_t f = uint32_t(across.weight[size_t(x)]), f2 = 128 - f;
+                const size_t l = left[size_t(x - x0)], r = right[size_t(x - x0)];
+                uint8_t p[4];
+                bilinear(up, lo, l, r, h0, h1, f, f2, p);
+                mix(p, d);
+            }
         }
-    }
+    });
 }
 
 // The source pixel under each pixel within `visible`, for a copy at its
@@ -368,12 +373,14 @@ void stretchEach(const RgbaPixels& src, const int from[4], const RgbaPixels& dst
 template <typename Mix>
 void blitEach(const RgbaPixels& src, const int from[4], const RgbaPixels& dst, const int to[4], const int visible[4],
               Mix mix) {
-    for (int y = visible[1]; y < visible[1] + visible[3]; ++y) {
-        const uint8_t* s = src.pixels + size_t(from[1] + y - to[1]) * size_t(src.pitch) +
-                           size_t(from[0] + visible[0] - to[0]) * 4;
-        uint8_t* d = dst.pixels + size_t(y) * size_t(dst.pitch) + size_t(visible[0]) * 4;
-        mix(s, d, visible[2]);
-    }
+    bands::forRows(visible[1], visible[1] + visible[3], visible[2], [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const uint8_t* s = src.pixels + size_t(from[1] + y - to[1]) * size_t(src.pitch) +
+                               size_t(from[0] + visible[0] - to[0]) * 4;
+            uint8_t* d = dst.pixels + size_t(y) * size_t(dst.pitch) + size_t(visible[0]) * 4;
+            mix(s, d, visible[2]);
+        }
+    });
 }
 
 // A row of blendMmx, four pixels at a time where SSE2 is there.

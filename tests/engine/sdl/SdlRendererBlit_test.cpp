@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,8 @@
 
 #include "EngineFixture.h"
 #include "core/Texture.h"
+#include "sdl/RowBands.h"
+#include "sdl/SdlRenderer.h"
 
 using namespace eng;
 
@@ -280,6 +283,106 @@ TEST_F(SdlRendererTrianglesTest, AnUprightPictureCopiedAtAnySizeDrawsAsSDLCopies
                     texture->rendererTexture.reset();
                 }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Large enough that the renderer draws it in bands on its helper threads.
+class SdlRendererBandsTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        bands::setHelpers(3);
+    }
+    void TearDown() override {
+        bands::setHelpers(-1);
+        EngineFixture::TearDown();
+    }
+};
+
+// Copies of a few screens' worth of pixels, stretched, at their own size,
+// blended, tinted and added, and a fade's shade over the whole window: the
+// same bytes as SDL draws, whatever thread drew which rows.
+TEST_F(SdlRendererBandsTest, LargeCopiesDrawnInBandsAreSDLsOwnPixels) {
+    const int W = 640, H = 480, tw = 301, th = 257;
+    ASSERT_GT(long(tw) * th, bands::kMinPixels);
+    const std::vector<uint8_t> texels = pattern(tw, th, 5);
+    struct Copy {
+        const char* name;
+        float x, y, w, h;
+    };
+    const Copy copies[] = {
+        {"grown across the window", -10.5f, 3.25f, 655.3f, 470.6f},
+        {"shrunk", 20, 30, 250.5f, 201},
+        {"at its own size", 100, 50, float(tw), float(th)},
+    };
+    const SDL_Color colours[] = {{255, 255, 255, 255}, {200, 100, 50, 180}};
+    for (const Copy& c : copies)
+        for (BlendMode blend : kBlends)
+            for (const SDL_Color& colour : colours) {
+                const float xy[4][2] = {{c.x, c.y}, {c.x + c.w, c.y}, {c.x + c.w, c.y + c.h}, {c.x, c.y + c.h}};
+                const float st[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                std::vector<Vertex> v(4);
+                for (int i = 0; i < 4; ++i)
+                    v[size_t(i)] = {xy[i][0], xy[i][1], colour.r, colour.g, colour.b, colour.a, st[i][0], st[i][1]};
+                const std::vector<int> indices = {0, 1, 2, 0, 2, 3};
+                std::vector<Vertex> shade = quad(W / 2.0f, H / 2.0f, W, H, 0, {30, 0, 60, 97});
+
+                std::unique_ptr<SdlRenderer> ours(SdlRenderer::createOffscreen(W, H));
+                ASSERT_TRUE(ours);
+                ours->setUploadBudget(-1);
+                Texture* texture = Texture::createFromPixels(tw, th, texels);
+                ours->beginFrame();
+                SDL_RenderFlush(ours->sdl());
+                prefill(ours->surface());
+                ours->drawTriangles(texture, v.data(), 4, indices.data(), 6, blend);
+                ours->drawTriangles(nullptr, shade.data(), 4, indices.data(), 6, BlendMode::Alpha);
+                ours->endFrame();
+
+                SdlTarget theirs(W, H, texels, tw, th);
+                theirs.draw(v, indices, blend, nullptr);
+                SDL_SetRenderDrawBlendMode(theirs.renderer, SDL_BLENDMODE_BLEND);
+                SDL_RenderGeometry(theirs.renderer, nullptr, reinterpret_cast<const SDL_Vertex*>(shade.data()), 4,
+                                   indices.data(), 6);
+                SDL_RenderFlush(theirs.renderer);
+                EXPECT_TRUE(theirs.sameAs(ours->surface()))
+                    << c.name << ", blend " << int(blend) << ", colour alpha " << int(colour.a);
+                texture->rendererTexture.reset();
+            }
+}
+
+TEST(RowBands, EveryRowIsDrawnOnceWhateverTheHelpersAndTheSize) {
+    struct Case {
+        int helpers, begin, end;
+        long pixelsPerRow;
+    };
+    const Case cases[] = {
+        {3, 0, 2048, 1536}, {3, 5, 7, 1 << 20}, {3, 10, 11, 1 << 20}, {2, 0, 1000, 100},
+        {3, 0, 100, 10},  // too small: the calling thread alone
+        {0, 0, 2048, 1536}, {3, 4, 4, 1536},
+    };
+    for (const Case& c : cases) {
+        bands::setHelpers(c.helpers);
+        std::vector<std::atomic<int>> drawn(size_t(std::max(c.end, 1)));
+        std::atomic<int> calls{0};
+        bands::forRows(c.begin, c.end, c.pixelsPerRow, [&](int first, int end) {
+            ++calls;
+            for (int y = first; y < end; ++y) ++drawn[size_t(y)];
+        });
+        for (int y = 0; y < int(drawn.size()); ++y)
+            EXPECT_EQ(drawn[size_t(y)].load(), y >= c.begin && y < c.end ? 1 : 0)
+                << "row " << y << " of " << c.begin << ".." << c.end << " with " << c.helpers << " helpers";
+        const bool alone = c.helpers == 0 || long(c.end - c.begin) * c.pixelsPerRow < bands::kMinPixels;
+        if (c.end > c.begin && alone) {
+            EXPECT_EQ(calls.load(), 1) << c.begin << ".." << c.end;
+        }
+        if (c.end - c.begin >= 16 && !alone) {
+            EXPECT_GT(calls.load(), 1) << c.begin << ".." << c.end;
+        }
+    }
+    bands::setHelpers(-1);
 }
 
 }  // namespace
