@@ -60,7 +60,7 @@ SDL_Texture* ScaleCache::copyFor(SdlTexture& t, int width, int height) {
             it = it->second < frame_ - 1 ? book_->seen.erase(it) : std::next(it);
     }
     const size_t bytes = size_t(width) * height * 4;
-    if (!due || bytes > budget_) return nullptr;
+    if (!due || bytes > budget_ || !roomFor(bytes)) return nullptr;
     evictFor(bytes);
     SDL_Texture* copy = stretch(t.texture, width, height);
     if (!copy) return nullptr;
@@ -70,6 +70,17 @@ SDL_Texture* ScaleCache::copyFor(SdlTexture& t, int width, int height) {
     book_->holders.insert(&t);
     book_->bytes += bytes;
     return copy;
+}
+
+// Room for a copy without pushing out one drawn this frame or the last:
+// when a board's copies do not all fit, those made first stay and the rest
+// are drawn directly, instead of each frame making every copy anew.
+bool ScaleCache::roomFor(size_t bytes) const {
+    size_t recent = 0;
+    for (const SdlTexture* t : book_->holders)
+        for (const SdlTexture::Copy& c : t->copies)
+            if (c.lastDrawn >= frame_ - 1) recent += size_t(c.width) * c.height * 4;
+    return recent + bytes <= budget_;
 }
 
 void ScaleCache::evictFor(size_t bytes) {

@@ -9,7 +9,8 @@
 // second frame in a row that draws the picture at that size, so what
 // changes size every frame (a flip) keeps the direct path; copies stay
 // within a byte budget (four screens by default), the least recently drawn
-// going first.
+// going first, but never one drawn this frame or the last (what does not
+// fit beside those keeps the direct path).
 #pragma once
 
 #include <SDL.h>
@@ -86,6 +87,7 @@ public:
 
 private:
     SDL_Texture* stretch(SDL_Texture* source, int width, int height);
+    bool roomFor(size_t bytes) const;
     void evictFor(size_t bytes);
 
     SDL_Renderer* renderer_;

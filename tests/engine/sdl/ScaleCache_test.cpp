@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "core/Ref.h"
@@ -116,4 +117,34 @@ TEST_F(ScaleCacheTest, CopiesBeyondTheBudgetPushOutTheLeastRecentlyDrawn) {
     frame(0, 0, 50, 50);
     frame(0, 0, 50, 50);  // the 100 x 80, drawn least recently, goes
     EXPECT_EQ(renderer->scaleCacheBytes(), size_t(60 * 40 * 4 + 50 * 50 * 4));
+}
+
+// Two pictures drawn every frame whose copies do not both fit: the first
+// copy made stays and the other picture is drawn directly, rather than each
+// frame's copy pushing out the other's.
+TEST_F(ScaleCacheTest, CopiesDrawnEveryFrameAreNotPushedOutByEachOther) {
+    renderer->setScaleCacheBudget(100 * 80 * 4 + 1000);
+    Texture* other = pattern(29, 31);
+    auto both = [&] {
+        renderer->beginFrame();
+        static const int indices[6] = {0, 1, 2, 0, 2, 3};
+        for (auto [texture, x, w, h] : {std::tuple{picture, 0.0f, 100.0f, 80.0f}, std::tuple{other, 100.0f, 90.0f, 70.0f}}) {
+            Vertex v[4];
+            const float xy[4][2] = {{x, 0}, {x + w, 0}, {x + w, h}, {x, h}};
+            const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int i = 0; i < 4; ++i) v[i] = {xy[i][0], xy[i][1], 255, 255, 255, 255, uv[i][0], uv[i][1]};
+            renderer->drawTriangles(texture, v, 4, indices, 6, BlendMode::Alpha);
+        }
+        renderer->endFrame();
+        SDL_Surface* s = renderer->surface();
+        return std::vector<uint8_t>(static_cast<uint8_t*>(s->pixels),
+                                    static_cast<uint8_t*>(s->pixels) + size_t(s->pitch) * s->h);
+    };
+    const std::vector<uint8_t> direct = both();
+    for (int f = 2; f <= 6; ++f) {
+        EXPECT_TRUE(both() == direct) << "frame " << f;
+        EXPECT_EQ(renderer->scaleCacheBytes(), size_t(100 * 80 * 4)) << "frame " << f;
+    }
+    other->release();
+    ReleasePool::drain();
 }
