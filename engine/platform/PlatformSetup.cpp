@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <memory>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "core/Application.h"
 #include "core/Assets.h"
@@ -54,6 +57,14 @@ void tearDownSharedServices(Renderer*) {
 }
 
 bool launchApplication(NativeEntryPoint entry, const PlatformOptions& options, std::string* error) {
+#if defined(__GLIBC__)
+    // Pictures' pixels (decoded, uploaded, stretched) are blocks of up to
+    // 13 MiB. glibc raises its threshold for mapping a block on its own to
+    // the size of each one freed, so that, after the first, they come from
+    // its arenas and stay there once freed: 14-34 MiB kept at the double
+    // pack's peak. A fixed threshold maps each on its own and gives it back.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     if (entry) entry(nullptr, nullptr);
     Application* app = Application::getInstance();
     if (!app) {
