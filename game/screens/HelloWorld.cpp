@@ -57,9 +57,15 @@ bool HelloWorld::init() {
 
     buildQuitPanel();
     registerInput();
-    // Play flips to the selection screen: have its pictures decoded by then.
-    TextureCache::instance().prefetch(Selection::pictureNames());
     return true;
+}
+
+// Play flips to the selection screen: have its pictures decoded by then.
+// Not before the fade from the studio is over, while the studio's pictures
+// are still held: the three screens' pictures at once were the run's peak.
+void HelloWorld::onEnterTransitionDidFinish() {
+    GameLayer::onEnterTransitionDidFinish();
+    TextureCache::instance().prefetch(Selection::pictureNames());
 }
 
 void HelloWorld::startMusic() { startMusicAsSet(); }

@@ -22,6 +22,7 @@ public:
     const char* className() const override { return "HelloWorld"; }
 
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
+    void onEnterTransitionDidFinish() override;
 
     void ClickedPlay(eng::Node* sender);
     void ClickedMoreGames(eng::Node* sender);
