@@ -335,10 +335,31 @@ inline void bilinear(const uint8_t* up, const uint8_t* lo, size_t l, size_t r, u
 #endif
 }
 
-// The stretched pixels within `visible`, each handed to mix(pixel, target).
-template <typename Mix>
-void stretchEach(const RgbaPixels& src, const int from[4], const RgbaPixels& dst, const int to[4],
-                 const int visible[4], Mix mix) {
+// One stretched pixel from one source row alone: bilinear() where the
+// lower row's weight is 0 (a copy stretched only across), the same sums.
+inline void acrossOnly(const uint8_t* up, size_t l, size_t r, uint32_t f, uint32_t f2, uint8_t out[4]) {
+#if defined(__SSE2__)
+    uint32_t pa, pb;
+    std::memcpy(&pa, up + l, 4);
+    std::memcpy(&pb, up + r, 4);
+    const __m128i two = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(pa)), _mm_cvtsi32_si128(int(pb))),
+                                          _mm_setzero_si128());
+    const __m128i k = _mm_slli_epi16(two, 7);  // times 128, the upper row's whole weight
+    const __m128i pairs = _mm_unpacklo_epi16(k, _mm_srli_si128(k, 8));
+    const __m128i sum = _mm_madd_epi16(pairs, _mm_set1_epi32(int(f << 16 | f2)));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(_mm_srli_epi32(sum, 14), sum), sum);
+    const uint32_t px = uint32_t(_mm_cvtsi128_si32(bytes));
+    std::memcpy(out, &px, 4);
+#else
+    bilinear(up, up, l, r, 0, 128, f, f2, out);
+#endif
+}
+
+// The stretched pixels within `visible`, a row at a time into a scratch
+// row handed to mixRow(row, target, count).
+template <typename MixRow>
+void stretchRows(const RgbaPixels& src, const int from[4], const RgbaPixels& dst, const int to[4],
+                 const int visible[4], MixRow mixRow) {
     const Samples across = samplesAlong(from[2], to[2]), down = samplesAlong(from[3], to[3]);
     // Two pixels are always read; past a one-pixel side SDL reads with no weight.
     auto col = [&](int x) { return size_t(std::clamp(x, 0, from[2] - 1) + from[0]) * 4; };
@@ -352,19 +373,35 @@ void stretchEach(const RgbaPixels& src, const int from[4], const RgbaPixels& dst
     }
     const int y0 = visible[1] - to[1];
     bands::forRows(y0, y0 + visible[3], visible[2], [&](int first, int end) {
+        std::vector<uint8_t> stretched(span * 4);
         for (int y = first; y < end; ++y) {
             const uint32_t h0 = uint32_t(down.weight[size_t(y)]), h1 = 128 - h0;
             const uint8_t* up = row(down.first[size_t(y)]);
             const uint8_t* lo = row(down.first[size_t(y)] + 1);
-            uint8_t* d = dst.pixels + size_t(to[1] + y) * size_t(dst.pitch) + size_t(to[0] + x0) * 4;
-            for (int x = x0; x < x1; ++x, d += 4) {
-                const uint32_t f = uint32_t(across.weight[size_t(x)]), f2 = 128 - f;
-                const size_t l = left[size_t(x - x0)], r = right[size_t(x - x0)];
-                uint8_t p[4];
-                bilinear(up, lo, l, r, h0, h1, f, f2, p);
-                mix(p, d);
+            uint8_t* p = stretched.data();
+            if (h0 == 0) {
+                for (int x = x0; x < x1; ++x, p += 4) {
+                    const uint32_t f = uint32_t(across.weight[size_t(x)]);
+                    acrossOnly(up, left[size_t(x - x0)], right[size_t(x - x0)], f, 128 - f, p);
+                }
+            } else {
+                for (int x = x0; x < x1; ++x, p += 4) {
+                    const uint32_t f = uint32_t(across.weight[size_t(x)]);
+                    bilinear(up, lo, left[size_t(x - x0)], right[size_t(x - x0)], h0, h1, f, 128 - f, p);
+                }
             }
+            uint8_t* d = dst.pixels + size_t(to[1] + y) * size_t(dst.pitch) + size_t(to[0] + x0) * 4;
+            mixRow(stretched.data(), d, int(span));
         }
+    });
+}
+
+// The same, each stretched pixel handed to mix(pixel, target).
+template <typename Mix>
+void stretchEach(const RgbaPixels& src, const int from[4], const RgbaPixels& dst, const int to[4],
+                 const int visible[4], Mix mix) {
+    stretchRows(src, from, dst, to, visible, [&](const uint8_t* s, uint8_t* d, int n) {
+        for (int x = 0; x < n; ++x) mix(s + x * 4, d + x * 4);
     });
 }
 
@@ -457,11 +494,12 @@ bool stretchBlit(const RgbaPixels& src, const int from[4], const RgbaPixels& dst
     if (blend == BlendMode::Opaque && (colour || alpha)) return false;  // SDL's own modulating copies
     if (visible[2] <= 0 || visible[3] <= 0) return true;
     if (blend == BlendMode::Opaque && stretched) {
-        stretchEach(src, from, dst, to, visible, [](const uint8_t* p, uint8_t* d) { std::memcpy(d, p, 4); });
+        stretchRows(src, from, dst, to, visible,
+                    [](const uint8_t* s, uint8_t* d, int n) { std::memcpy(d, s, size_t(n) * 4); });
     } else if (blend == BlendMode::Opaque) {
         blitEach(src, from, dst, to, visible, [](const uint8_t* s, uint8_t* d, int n) { std::memcpy(d, s, size_t(n) * 4); });
     } else if (blend == BlendMode::Alpha && !colour && !alpha && stretched) {
-        stretchEach(src, from, dst, to, visible, blendMmx);
+        stretchRows(src, from, dst, to, visible, blendRowMmx);
     } else if (blend == BlendMode::Alpha && !colour && !alpha) {
         blitEach(src, from, dst, to, visible, blendRowMmx);
     } else if (blend == BlendMode::Alpha) {

@@ -317,6 +317,7 @@ TEST_F(SdlRendererBandsTest, LargeCopiesDrawnInBandsAreSDLsOwnPixels) {
         {"grown across the window", -10.5f, 3.25f, 655.3f, 470.6f},
         {"shrunk", 20, 30, 250.5f, 201},
         {"at its own size", 100, 50, float(tw), float(th)},
+        {"squeezed across only, as a flip does", 150, 20, 180.5f, float(th)},
     };
     const SDL_Color colours[] = {{255, 255, 255, 255}, {200, 100, 50, 180}};
     for (const Copy& c : copies)
