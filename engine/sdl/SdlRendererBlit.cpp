@@ -374,24 +374,30 @@ void stretchRows(const RgbaPixels& src, const int from[4], const RgbaPixels& dst
     const int y0 = visible[1] - to[1];
     bands::forRows(y0, y0 + visible[3], visible[2], [&](int first, int end) {
         std::vector<uint8_t> stretched(span * 4);
+        // Locals, so that the stores into the row (bytes, which may alias
+        // anything) do not make every pointer be read again each pixel.
+        const size_t* const l = left.data();
+        const size_t* const r = right.data();
+        const int* const weights = across.weight.data() + x0;
+        const int n = int(span);
         for (int y = first; y < end; ++y) {
             const uint32_t h0 = uint32_t(down.weight[size_t(y)]), h1 = 128 - h0;
             const uint8_t* up = row(down.first[size_t(y)]);
             const uint8_t* lo = row(down.first[size_t(y)] + 1);
-            uint8_t* p = stretched.data();
+            uint8_t* const out = stretched.data();
             if (h0 == 0) {
-                for (int x = x0; x < x1; ++x, p += 4) {
-                    const uint32_t f = uint32_t(across.weight[size_t(x)]);
-                    acrossOnly(up, left[size_t(x - x0)], right[size_t(x - x0)], f, 128 - f, p);
+                for (int i = 0; i < n; ++i) {
+                    const uint32_t f = uint32_t(weights[i]);
+                    acrossOnly(up, l[i], r[i], f, 128 - f, out + size_t(i) * 4);
                 }
             } else {
-                for (int x = x0; x < x1; ++x, p += 4) {
-                    const uint32_t f = uint32_t(across.weight[size_t(x)]);
-                    bilinear(up, lo, left[size_t(x - x0)], right[size_t(x - x0)], h0, h1, f, 128 - f, p);
+                for (int i = 0; i < n; ++i) {
+                    const uint32_t f = uint32_t(weights[i]);
+                    bilinear(up, lo, l[i], r[i], h0, h1, f, 128 - f, out + size_t(i) * 4);
                 }
             }
             uint8_t* d = dst.pixels + size_t(to[1] + y) * size_t(dst.pitch) + size_t(to[0] + x0) * 4;
-            mixRow(stretched.data(), d, int(span));
+            mixRow(out, d, n);
         }
     });
 }
