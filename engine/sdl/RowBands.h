@@ -22,7 +22,7 @@ int helpers();
 // helpers and the calling thread, and returns when every band is drawn.
 // A copy under kMinPixels pixels is drawn on the calling thread alone,
 // where waking the helpers would cost more than it saves.
-constexpr long kMinPixels = 1 << 16;
+constexpr long kMinPixels = 1 << 18;
 void forRows(int begin, int end, long pixelsPerRow, const std::function<void(int, int)>& draw);
 
 }  // namespace eng::bands

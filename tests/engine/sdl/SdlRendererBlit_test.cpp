@@ -306,18 +306,18 @@ protected:
 // blended, tinted and added, and a fade's shade over the whole window: the
 // same bytes as SDL draws, whatever thread drew which rows.
 TEST_F(SdlRendererBandsTest, LargeCopiesDrawnInBandsAreSDLsOwnPixels) {
-    const int W = 640, H = 480, tw = 301, th = 257;
-    ASSERT_GT(long(tw) * th, bands::kMinPixels);
+    const int W = 1024, H = 768, tw = 701, th = 457;
+    ASSERT_GT(600L * th, bands::kMinPixels);  // the least of the copies below
     const std::vector<uint8_t> texels = pattern(tw, th, 5);
     struct Copy {
         const char* name;
         float x, y, w, h;
     };
     const Copy copies[] = {
-        {"grown across the window", -10.5f, 3.25f, 655.3f, 470.6f},
-        {"shrunk", 20, 30, 250.5f, 201},
+        {"grown across the window", -10.5f, 3.25f, 1045.3f, 755.6f},
+        {"shrunk", 20, 30, 680.5f, 420},
         {"at its own size", 100, 50, float(tw), float(th)},
-        {"squeezed across only, as a flip does", 150, 20, 180.5f, float(th)},
+        {"squeezed across only, as a flip does", 150, 20, 600.5f, float(th)},
     };
     const SDL_Color colours[] = {{255, 255, 255, 255}, {200, 100, 50, 180}};
     for (const Copy& c : copies)
