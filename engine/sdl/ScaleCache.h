@@ -8,7 +8,7 @@
 // surface of the drawn size), so the same pixels. A copy is made on the
 // second frame in a row that draws the picture at that size, so what
 // changes size every frame (a flip) keeps the direct path; copies stay
-// within a byte budget (four screens by default), the least recently drawn
+// within a byte budget (three screens by default), the least recently drawn
 // going first, but never one drawn this frame or the last (what does not
 // fit beside those keeps the direct path).
 #pragma once
@@ -61,10 +61,12 @@ struct ScaleBook {
 
 class ScaleCache {
 public:
-    // By default four screens' worth, and at least 16 MiB: a board's pictures
-    // at one size, with room for the next board's.
+    // By default three screens' worth, and at least 16 MiB: a board's
+    // pictures at one size, with room for most of the next board's. Since
+    // copies drawn in the last two frames are never pushed out, a fourth
+    // screen bought no shorter frames, only 8 MiB more at 1080x1920.
     static size_t defaultBudget(int outputWidth, int outputHeight) {
-        return std::max(size_t(16) << 20, size_t(4) * 4 * size_t(outputWidth) * size_t(outputHeight));
+        return std::max(size_t(16) << 20, size_t(3) * 4 * size_t(outputWidth) * size_t(outputHeight));
     }
 
     ScaleCache(SDL_Renderer* renderer, size_t budget) : renderer_(renderer), budget_(budget) {}
