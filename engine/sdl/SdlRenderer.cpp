@@ -161,6 +161,9 @@ SdlRenderer* SdlRenderer::createOffscreen(int width, int height) {
 }
 
 SdlRenderer::~SdlRenderer() {
+    // Their textures may go with them, while the renderer is there.
+    for (const Texture* t : partial_) const_cast<Texture*>(t)->release();
+    partial_.clear();
     scaleCache_.reset();  // its copies go while the renderer is there
     if (owned_) {
         SDL_DestroyRenderer(renderer_);
@@ -242,6 +245,16 @@ SDL_Texture* SdlRenderer::upload(const Texture* texture) {
     if (!texture || !texture->isReady()) return nullptr;
     auto* cached = static_cast<SdlTexture*>(texture->rendererTexture.get());
     if (cached && cached->complete()) return cached->texture;
+    if (spreadUploads_ && uploadBudget_ >= 0) {
+        warm(texture);
+        cached = static_cast<SdlTexture*>(texture->rendererTexture.get());
+        if (cached && cached->complete()) return cached->texture;
+        if (std::find(partial_.begin(), partial_.end(), texture) == partial_.end()) {
+            const_cast<Texture*>(texture)->retain();
+            partial_.push_back(texture);
+        }
+        return nullptr;
+    }
     if (uploadBudget_ >= 0 && uploadedSeconds_ > uploadBudget_) return nullptr;
     const auto start = std::chrono::steady_clock::now();
     SdlTexture* t = textureFor(texture);
@@ -268,14 +281,35 @@ void SdlRenderer::warm(const Texture* texture) {
     SdlTexture* t = textureFor(texture);
     if (!cached && t) secondsPerMadeByte_ = (secondsPerMadeByte_ + spent() / bytes) / 2;
     if (t) {
+        // Bands of at most kBandBytes, each timed before the next: one large
+        // copy can take far longer than the rate so far says (a browser's
+        // GPU process, which the page waits for once its buffers are full).
         // A band at least, so that every picture gets there.
         constexpr int kRowsAtLeast = 16;
-        const double left = uploadBudget_ - uploadedSeconds_ - spent();
-        const double rowSeconds = secondsPerByte_ * texture->pixelsWide() * 4;
-        const int fit = left > 0 ? int(std::min(double(texture->pixelsHigh()), left / rowSeconds)) : 0;
-        uploadRows(texture, *t, std::max(kRowsAtLeast, fit));
+        constexpr double kBandBytes = 256 * 1024;
+        const int bandRows = std::max(kRowsAtLeast, int(kBandBytes / (double(texture->pixelsWide()) * 4)));
+        for (bool first = true; !t->complete(); first = false) {
+            const double left = uploadBudget_ - uploadedSeconds_ - spent();
+            const double rowSeconds = secondsPerByte_ * texture->pixelsWide() * 4;
+            int fit = left > 0 ? int(std::min(double(texture->pixelsHigh()), left / rowSeconds)) : 0;
+            if (first) fit = std::max(kRowsAtLeast, fit);
+            if (fit <= 0) break;
+            uploadRows(texture, *t, std::min(fit, bandRows));
+        }
     }
     uploadedSeconds_ += spent();
+}
+
+void SdlRenderer::continuePartialUploads() {
+    std::vector<const Texture*> still;
+    for (const Texture* texture : partial_) {
+        const bool held = texture->isReady() && texture->referenceCount() > 1;
+        if (held) warm(texture);
+        auto* t = static_cast<SdlTexture*>(texture->rendererTexture.get());
+        if (held && t && !t->complete()) still.push_back(texture);
+        else const_cast<Texture*>(texture)->release();
+    }
+    partial_.swap(still);
 }
 
 bool SdlRenderer::prepare(const Texture* texture) { return upload(texture) != nullptr; }
@@ -601,6 +635,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
 }
 
 void SdlRenderer::endFrame() {
+    if (!partial_.empty()) continuePartialUploads();
     if (!surface_) SDL_RenderPresent(renderer_);
     else SDL_RenderFlush(renderer_);
 }

@@ -210,6 +210,9 @@ bool start(NativeEntryPoint entry, std::string* error) {
         return false;
     }
     warmShaderPrograms(view->sdlRenderer());
+    // One screen's picture takes 20 ms of a frame to upload at 4x CPU
+    // slowdown: it goes up in bands over frames instead.
+    view->renderer()->setSpreadUploads(true);
     w.driver = std::make_unique<SdlFrameDriver>(view->window(), view->sdlRenderer());
     SDL_AddEventWatch(watchVisibility, nullptr);
     return true;
@@ -257,8 +260,12 @@ EMSCRIPTEN_KEEPALIVE const char* web_scene_dump() {
     return eng::g_text.c_str();
 }
 
+// Pictures not yet decoded, and those drawn before their upload was done.
 EMSCRIPTEN_KEEPALIVE int web_pictures_pending() {
-    return eng::web().running ? int(eng::TextureCache::instance().pendingCount()) : 0;
+    if (!eng::web().running) return 0;
+    const eng::SdlView* view = eng::SdlView::running();
+    const size_t uploading = view && view->renderer() ? view->renderer()->partialUploads() : 0;
+    return int(eng::TextureCache::instance().pendingCount() + uploading);
 }
 
 }  // extern "C"
