@@ -185,6 +185,7 @@ struct CacheState {
     std::unordered_map<const Texture*, long> lastHeld;  // round a node last held it
     long round = 0;
     size_t unusedBudget = TextureCache::kDefaultUnusedBudget;
+    double lastDecodeSeconds = 0;
 
     CacheState() {
         assets::addArrivalListener([](const std::string& path) { TextureCache::instance().fileArrived(path); });
@@ -382,6 +383,7 @@ void TextureCache::collect(double budgetSeconds) {
         std::lock_guard<std::mutex> lock(s.mutex);
         done.swap(s.results);
     }
+    s.lastDecodeSeconds = 0;
     if (s.workerCount == 0) {
         // No threads: decode here, some rows at least, until the budget is
         // spent; a large picture goes on in the next frame where it stopped.
@@ -413,6 +415,7 @@ void TextureCache::collect(double budgetSeconds) {
             }
             if (spent()) break;
         }
+        s.lastDecodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     for (Result& r : done) {
         // A result from before the last clear is of a texture no longer held.
@@ -430,6 +433,8 @@ void TextureCache::collect(double budgetSeconds) {
         s.outstanding -= done.size();
     }
 }
+
+double TextureCache::lastDecodeSeconds() const { return state().lastDecodeSeconds; }
 
 void TextureCache::waitUntilDecoded() {
     CacheState& s = state();

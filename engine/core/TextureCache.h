@@ -52,6 +52,9 @@ public:
     // Collects finished decodes; decodes on the main thread for up to
     // `budgetSeconds` when there are no workers. Called once a frame.
     void collect(double budgetSeconds);
+    // Seconds the last collect() spent decoding on the main thread (0 with
+    // workers): the frame's budget for getting pictures in, partly spent.
+    double lastDecodeSeconds() const;
     void waitUntilDecoded();
     // Pictures named and not yet decoded (nor failed), arriving ones included.
     size_t pendingCount() const;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Texture.h"
+#include "core/TextureCache.h"
 #include "platform/Files.h"
 #include "sdl/ScaleCache.h"
 #include "sdl/SdlRendererBlit.h"
@@ -191,6 +192,12 @@ void SdlRenderer::beginFrame() {
     if (scaleCache_) scaleCache_->beginFrame();
     drawCalls_ = 0;
     uploadedSeconds_ = 0;
+    // Spread uploads share the frame's budget with the main thread's
+    // decoding, as the budget is for both: they get what decoding left, and
+    // a quarter at least, so that pictures go on up while a screen decodes.
+    decodedSeconds_ = 0;
+    if (spreadUploads_ && uploadBudget_ > 0)
+        decodedSeconds_ = std::min(TextureCache::instance().lastDecodeSeconds(), uploadBudget_ * 0.75);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 }
@@ -269,13 +276,14 @@ void SdlRenderer::warm(const Texture* texture) {
         upload(texture);
         return;
     }
-    if (!texture || !texture->isReady() || uploadedSeconds_ >= uploadBudget_) return;
+    const double budgetSpent = uploadedSeconds_ + decodedSeconds_;
+    if (!texture || !texture->isReady() || budgetSpent >= uploadBudget_) return;
     auto* cached = static_cast<SdlTexture*>(texture->rendererTexture.get());
     if (cached && cached->complete()) return;
     const double bytes = double(texture->pixelsWide()) * texture->pixelsHigh() * 4;
     // A new texture is made only where making it fits what is left (or
-    // nothing else went this frame): SDL clears it whole at once.
-    if (!cached && uploadedSeconds_ > 0 && uploadedSeconds_ + bytes * secondsPerMadeByte_ > uploadBudget_) return;
+    // nothing else went up this frame): SDL clears it whole at once.
+    if (!cached && uploadedSeconds_ > 0 && budgetSpent + bytes * secondsPerMadeByte_ > uploadBudget_) return;
     const auto start = std::chrono::steady_clock::now();
     auto spent = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     SdlTexture* t = textureFor(texture);
@@ -289,7 +297,7 @@ void SdlRenderer::warm(const Texture* texture) {
         constexpr double kBandBytes = 256 * 1024;
         const int bandRows = std::max(kRowsAtLeast, int(kBandBytes / (double(texture->pixelsWide()) * 4)));
         for (bool first = true; !t->complete(); first = false) {
-            const double left = uploadBudget_ - uploadedSeconds_ - spent();
+            const double left = uploadBudget_ - budgetSpent - spent();
             const double rowSeconds = secondsPerByte_ * texture->pixelsWide() * 4;
             int fit = left > 0 ? int(std::min(double(texture->pixelsHigh()), left / rowSeconds)) : 0;
             if (first) fit = std::max(kRowsAtLeast, fit);

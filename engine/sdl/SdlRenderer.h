@@ -55,7 +55,10 @@ public:
     // ahead does, and is drawn from the frame its last band is in; until
     // then the frame draws without it, as it does any picture over the
     // budget. Every frame carries on with such pictures, drawn or not, until
-    // they are in. Off by default: the whole picture goes up when first drawn.
+    // they are in. The budget is shared with the main thread's decoding
+    // (TextureCache::lastDecodeSeconds): uploads get what it left, and a
+    // quarter at least. Off by default: the whole picture goes up when first
+    // drawn, within a budget of its own.
     void setSpreadUploads(bool on) { spreadUploads_ = on; }
     // Pictures drawn before they were uploaded whose last band is not in yet.
     size_t partialUploads() const { return partial_.size(); }
@@ -99,6 +102,7 @@ private:
     int drawCalls_ = 0;
     double uploadBudget_ = kFrameUploadBudget;
     double uploadedSeconds_ = 0;
+    double decodedSeconds_ = 0;  // of the budget, spent decoding (spread uploads)
     double secondsPerByte_ = 1e-9;      // copying rows, as measured (1 GB/s to begin with)
     double secondsPerMadeByte_ = 1e-9;  // making a texture, as measured
     bool clipped_ = false;
