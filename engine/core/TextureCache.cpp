@@ -186,6 +186,7 @@ struct CacheState {
     long round = 0;
     size_t unusedBudget = TextureCache::kDefaultUnusedBudget;
     double lastDecodeSeconds = 0;
+    std::deque<std::string> toName;  // prefetched with no workers, named by collect()
 
     CacheState() {
         assets::addArrivalListener([](const std::string& path) { TextureCache::instance().fileArrived(path); });
@@ -264,6 +265,10 @@ void TextureCache::setWorkerCount(int workers) {
     CacheState& s = state();
     s.stopWorkers();
     s.workerCount = std::max(0, workers);
+    if (s.workerCount == 0) return;
+    std::deque<std::string> names;
+    names.swap(s.toName);
+    for (const std::string& name : names) addImage(name);
 }
 
 Texture* TextureCache::addImage(const std::string& fileName) {
@@ -373,6 +378,11 @@ void TextureCache::fileArrived(const std::string& path) {
     }
 }
 void TextureCache::prefetch(const std::vector<std::string>& fileNames) {
+    CacheState& s = state();
+    if (s.workerCount == 0) {
+        s.toName.insert(s.toName.end(), fileNames.begin(), fileNames.end());
+        return;
+    }
     for (const std::string& name : fileNames) addImage(name);
 }
 
@@ -392,6 +402,16 @@ void TextureCache::collect(double budgetSeconds) {
         auto spent = [&] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds;
         };
+        // Pictures prefetched are named first, one at least, within a
+        // quarter of the budget: each is a file to find and a header to read.
+        for (bool first = true; !s.toName.empty(); first = false) {
+            if (!first && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >=
+                              budgetSeconds / 4)
+                break;
+            const std::string name = std::move(s.toName.front());
+            s.toName.pop_front();
+            addImage(name);
+        }
         for (;;) {
             if (!s.current) {
                 std::lock_guard<std::mutex> lock(s.mutex);
@@ -492,6 +512,7 @@ void TextureCache::clear() {
     s.parked.clear();
     for (auto& [name, texture] : s.textures) texture->release();
     s.textures.clear();
+    s.toName.clear();
     s.unloaded.clear();
     s.lastHeld.clear();
 }

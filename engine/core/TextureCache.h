@@ -47,6 +47,10 @@ public:
     // The texture for a file name, made on first use. Never null: a broken
     // file gives a Failed texture, of size 0 unless its header gave one.
     Texture* addImage(const std::string& fileName);
+    // Names pictures ahead of the screen that will draw them. With no
+    // workers (a browser without threads), where finding each file costs
+    // the main thread, they are named by collect() a few at a time, within
+    // the frame's budget, before it decodes; with workers, at once.
     void prefetch(const std::vector<std::string>& fileNames);
 
     // Collects finished decodes; decodes on the main thread for up to

@@ -213,6 +213,51 @@ TEST_F(MainThreadDecodeTest, PicturesQueuedBehindADecodeUnderWayFollowIt) {
     EXPECT_EQ(second->pixels()[0], 4);
 }
 
+// Finding each file costs the page's one thread: prefetched pictures are
+// named over the frames that follow, one at least each frame, then decoded
+// as any; a picture the screen names meanwhile is the same texture, named
+// once.
+TEST_F(MainThreadDecodeTest, PrefetchedPicturesAreNamedOverTheFramesThatFollow) {
+    std::vector<std::string> names, found;
+    for (int i = 0; i < 6; ++i) {
+        names.push_back("ahead" + std::to_string(i) + ".png");
+        makePicture(names.back(), 4, 4, uint8_t(i));
+    }
+    assets::setUseListener([&](const std::string& name, assets::Kind) { found.push_back(name); });
+    TextureCache& cache = TextureCache::instance();
+    cache.prefetch(names);
+    EXPECT_TRUE(found.empty()) << "none named in the prefetch's frame";
+    cache.collect(0);
+    EXPECT_EQ(found, std::vector<std::string>{names[0]}) << "one a frame with no budget";
+    Texture* third = cache.addImage(names[2]);  // the screen wants it now
+    for (int frame = 0; frame < 100 && found.size() < names.size(); ++frame) cache.collect(0);
+    cache.waitUntilDecoded();
+    assets::setUseListener(nullptr);
+    EXPECT_EQ(found, (std::vector<std::string>{names[0], names[2], names[1], names[3], names[4], names[5]}));
+    for (int i = 0; i < 6; ++i) {
+        Texture* t = cache.addImage(names[size_t(i)]);
+        ASSERT_TRUE(t->isReady()) << names[size_t(i)];
+        EXPECT_EQ(t->pixels()[0], i);
+    }
+    EXPECT_EQ(cache.addImage(names[2]), third);
+}
+
+// Workers find files off any frame's budget: prefetched pictures are named
+// at once, and so are those left to name when workers start.
+TEST_F(TextureCacheTest, WithWorkersPrefetchedPicturesAreNamedAtOnce) {
+    std::vector<std::string> found;
+    for (const char* name : {"a.png", "b.png", "c.png"}) makePicture(name, 4, 4);
+    assets::setUseListener([&](const std::string& name, assets::Kind) { found.push_back(name); });
+    TextureCache::instance().prefetch({"a.png", "b.png"});
+    EXPECT_EQ(found, (std::vector<std::string>{"a.png", "b.png"}));
+    TextureCache::instance().setWorkerCount(0);
+    TextureCache::instance().prefetch({"c.png"});
+    EXPECT_EQ(found.size(), 2u);
+    TextureCache::instance().setWorkerCount(2);
+    EXPECT_EQ(found, (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+    assets::setUseListener(nullptr);
+}
+
 TEST_F(MainThreadDecodeTest, ABrokenPictureIsReportedOnceAndStandsEmpty) {
     writeFile("spoiled.png", withFlippedPixels());
     Texture* t = TextureCache::instance().addImage("spoiled.png");
