@@ -27,38 +27,64 @@ TexelBox unite(const TexelBox& a, const TexelBox& b) {
 }  // namespace
 
 PixelFacts describePixels(const std::vector<uint8_t>& rgba, int width, int height) {
-    PixelFacts facts;
-    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) return facts;
-    // Each row's first and last visible texel (first > last when none).
-    std::vector<int> first(size_t(height), width), last(size_t(height), -1);
-    uint8_t all = 255;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = &rgba[size_t(y) * size_t(width) * 4];
-        for (int x = 0; x < width; ++x) {
-            const uint8_t a = row[size_t(x) * 4 + 3];
-            all &= a;
-            if (a) {
-                first[size_t(y)] = std::min(first[size_t(y)], x);
-                last[size_t(y)] = x;
-            }
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) return {};
+    PixelFactsByRow rows(width, height);
+    for (int y = 0; y < height; ++y) rows.addRow(y, &rgba[size_t(y) * size_t(width) * 4]);
+    return rows.facts();
+}
+
+PixelFactsByRow::PixelFactsByRow(int width, int height)
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      opaque_(width_ > 0 && height_ > 0),
+      first_(size_t(height_), width_),
+      last_(size_t(height_), -1) {}
+
+void PixelFactsByRow::addRow(int y, const uint8_t* rgba) {
+    if (y < 0 || y >= height_) return;
+    const uint8_t* alpha = rgba + 3;
+    auto at = [&](int x) { return alpha[size_t(x) * 4]; };
+    // Every texel is looked at only while the picture may still be opaque;
+    // after that, each row is read from its ends to its first visible texels.
+    if (opaque_) {
+        int x = 0;
+        while (x < width_ && at(x) == 255) ++x;
+        if (x == width_) {
+            first_[size_t(y)] = 0;
+            last_[size_t(y)] = width_ - 1;
+            return;
         }
+        opaque_ = false;
     }
-    facts.opaque = all == 255;
+    int first = 0;
+    while (first < width_ && at(first) == 0) ++first;
+    if (first == width_) return;
+    int last = width_ - 1;
+    while (at(last) == 0) --last;
+    first_[size_t(y)] = first;
+    last_[size_t(y)] = last;
+}
+
+PixelFacts PixelFactsByRow::facts() const {
+    PixelFacts facts;
+    if (width_ <= 0 || height_ <= 0) return facts;
+    // A row never added was never seen opaque either.
+    facts.opaque = opaque_ && std::all_of(last_.begin(), last_.end(), [](int l) { return l >= 0; });
     if (facts.opaque) {
-        facts.visible = {{0, 0, width, height}};
+        facts.visible = {{0, 0, width_, height_}};
         return facts;
     }
     // Bands of equal height, each the box of its own visible rows; then
     // neighbours merge where one box wastes little over two. Few bands: each
     // is a draw of its own.
     constexpr int kMaxBands = 8, kMinBandRows = 32;
-    const int bands = std::clamp(height / kMinBandRows, 1, kMaxBands);
+    const int bands = std::clamp(height_ / kMinBandRows, 1, kMaxBands);
     std::vector<TexelBox> boxes;
     for (int band = 0; band < bands; ++band) {
-        TexelBox box{width, height, 0, 0};
-        for (int y = height * band / bands; y < height * (band + 1) / bands; ++y) {
-            if (first[size_t(y)] > last[size_t(y)]) continue;
-            box = unite(box, {first[size_t(y)], y, last[size_t(y)] + 1, y + 1});
+        TexelBox box{width_, height_, 0, 0};
+        for (int y = height_ * band / bands; y < height_ * (band + 1) / bands; ++y) {
+            if (first_[size_t(y)] > last_[size_t(y)]) continue;
+            box = unite(box, {first_[size_t(y)], y, last_[size_t(y)] + 1, y + 1});
         }
         if (box.empty()) continue;
         if (!boxes.empty() && area(unite(boxes.back(), box)) * 10 <= (area(boxes.back()) + area(box)) * 11)

@@ -50,6 +50,24 @@ struct PixelFacts {
 };
 PixelFacts describePixels(const std::vector<uint8_t>& rgba, int width, int height);
 
+// The same facts worked out a row at a time, as a decoder writes the rows
+// (each row once, in any order), so that no frame has to look at a whole
+// picture at once.
+class PixelFactsByRow {
+public:
+    PixelFactsByRow(int width, int height);
+    // Row y's width * 4 bytes of straight RGBA.
+    void addRow(int y, const uint8_t* rgba);
+    // The facts of the rows added (a row never added counts as transparent).
+    PixelFacts facts() const;
+
+private:
+    int width_, height_;
+    bool opaque_;
+    // Each row's first and last visible texel (first > last when none).
+    std::vector<int> first_, last_;
+};
+
 class Texture : public Ref {
 public:
     enum class State { Pending, Ready, Failed };

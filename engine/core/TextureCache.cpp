@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -55,8 +56,16 @@ public:
         if (rc == 0 && (int(ihdr.width) != expectWidth || int(ihdr.height) != expectHeight)) rc = SPNG_EWIDTH;
         if (rc == 0) rc = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
         if (rc == 0) {
-            pixels_.resize(size);
+            // The room is taken now and zeroed a row at a time as the rows
+            // come: zeroing a whole screen's picture at once would take a
+            // frame of its own on a thread with frames to draw.
+            pixels_.clear();
+            pixels_.reserve(size);
+            size_ = size;
             rowBytes_ = size / ihdr.height;
+            // An interlaced picture's passes write each row again: its facts
+            // wait for the last pass.
+            if (ihdr.interlace_method == SPNG_INTERLACE_NONE) facts_.emplace(int(ihdr.width), int(ihdr.height));
             rc = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
         }
         return check(rc, error);
@@ -69,11 +78,20 @@ public:
             spng_ctx* ctx = png_.get();
             spng_row_info row{};
             int rc = spng_get_row_info(ctx, &row);
-            if (rc == 0) rc = spng_decode_row(ctx, pixels_.data() + size_t(row.row_num) * rowBytes_, rowBytes_);
+            uint8_t* at = nullptr;
+            if (rc == 0) {
+                const size_t begin = size_t(row.row_num) * rowBytes_;
+                if (pixels_.size() < begin + rowBytes_) pixels_.resize(begin + rowBytes_);
+                at = pixels_.data() + begin;
+                rc = spng_decode_row(ctx, at, rowBytes_);
+            }
+            // The last row comes with the end of the image.
+            if (facts_ && at && (rc == 0 || rc == SPNG_EOI)) facts_->addRow(int(row.row_num), at);
             // The rest of the file after the last row: the last image chunk's
             // checksum is only checked there, and damage that still inflates
             // shows only in it.
             if (rc == SPNG_EOI) {
+                pixels_.resize(size_);
                 check(spng_decode_chunks(ctx), error);
                 return true;
             }
@@ -83,6 +101,10 @@ public:
     }
 
     std::vector<uint8_t>& pixels() { return pixels_; }
+    // What drawing needs to know of the decoded pixels.
+    PixelFacts facts(int width, int height) const {
+        return facts_ ? facts_->facts() : describePixels(pixels_, width, height);
+    }
 
 private:
     bool check(int rc, std::string& error) {
@@ -94,7 +116,9 @@ private:
 
     std::vector<unsigned char> bytes_;
     std::vector<uint8_t> pixels_;
+    size_t size_ = 0;
     size_t rowBytes_ = 0;
+    std::optional<PixelFactsByRow> facts_;  // worked out row by row where each row comes once
     assets::PngReader png_;
 };
 
@@ -117,8 +141,8 @@ struct Result {
 Result finish(const Job& job, PngDecode& decode, std::string error) {
     Result r{job.texture, {}, std::move(error), {}, job.generation};
     if (r.error.empty()) {
+        r.facts = decode.facts(job.texture->pixelsWide(), job.texture->pixelsHigh());
         r.pixels = std::move(decode.pixels());
-        r.facts = describePixels(r.pixels, job.texture->pixelsWide(), job.texture->pixelsHigh());
     }
     return r;
 }
@@ -161,6 +185,8 @@ struct CacheState {
     std::unordered_map<const Texture*, long> lastHeld;  // round a node last held it
     long round = 0;
     size_t unusedBudget = TextureCache::kDefaultUnusedBudget;
+    double lastDecodeSeconds = 0;
+    std::deque<std::string> toName;  // prefetched with no workers, named by collect()
 
     CacheState() {
         assets::addArrivalListener([](const std::string& path) { TextureCache::instance().fileArrived(path); });
@@ -239,6 +265,10 @@ void TextureCache::setWorkerCount(int workers) {
     CacheState& s = state();
     s.stopWorkers();
     s.workerCount = std::max(0, workers);
+    if (s.workerCount == 0) return;
+    std::deque<std::string> names;
+    names.swap(s.toName);
+    for (const std::string& name : names) addImage(name);
 }
 
 Texture* TextureCache::addImage(const std::string& fileName) {
@@ -348,6 +378,11 @@ void TextureCache::fileArrived(const std::string& path) {
     }
 }
 void TextureCache::prefetch(const std::vector<std::string>& fileNames) {
+    CacheState& s = state();
+    if (s.workerCount == 0) {
+        s.toName.insert(s.toName.end(), fileNames.begin(), fileNames.end());
+        return;
+    }
     for (const std::string& name : fileNames) addImage(name);
 }
 
@@ -358,6 +393,7 @@ void TextureCache::collect(double budgetSeconds) {
         std::lock_guard<std::mutex> lock(s.mutex);
         done.swap(s.results);
     }
+    s.lastDecodeSeconds = 0;
     if (s.workerCount == 0) {
         // No threads: decode here, some rows at least, until the budget is
         // spent; a large picture goes on in the next frame where it stopped.
@@ -366,6 +402,16 @@ void TextureCache::collect(double budgetSeconds) {
         auto spent = [&] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds;
         };
+        // Pictures prefetched are named first, one at least, within a
+        // quarter of the budget: each is a file to find and a header to read.
+        for (bool first = true; !s.toName.empty(); first = false) {
+            if (!first && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >=
+                              budgetSeconds / 4)
+                break;
+            const std::string name = std::move(s.toName.front());
+            s.toName.pop_front();
+            addImage(name);
+        }
         for (;;) {
             if (!s.current) {
                 std::lock_guard<std::mutex> lock(s.mutex);
@@ -389,6 +435,7 @@ void TextureCache::collect(double budgetSeconds) {
             }
             if (spent()) break;
         }
+        s.lastDecodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     for (Result& r : done) {
         // A result from before the last clear is of a texture no longer held.
@@ -406,6 +453,8 @@ void TextureCache::collect(double budgetSeconds) {
         s.outstanding -= done.size();
     }
 }
+
+double TextureCache::lastDecodeSeconds() const { return state().lastDecodeSeconds; }
 
 void TextureCache::waitUntilDecoded() {
     CacheState& s = state();
@@ -463,6 +512,7 @@ void TextureCache::clear() {
     s.parked.clear();
     for (auto& [name, texture] : s.textures) texture->release();
     s.textures.clear();
+    s.toName.clear();
     s.unloaded.clear();
     s.lastHeld.clear();
 }

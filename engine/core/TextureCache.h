@@ -47,11 +47,18 @@ public:
     // The texture for a file name, made on first use. Never null: a broken
     // file gives a Failed texture, of size 0 unless its header gave one.
     Texture* addImage(const std::string& fileName);
+    // Names pictures ahead of the screen that will draw them. With no
+    // workers (a browser without threads), where finding each file costs
+    // the main thread, they are named by collect() a few at a time, within
+    // the frame's budget, before it decodes; with workers, at once.
     void prefetch(const std::vector<std::string>& fileNames);
 
     // Collects finished decodes; decodes on the main thread for up to
     // `budgetSeconds` when there are no workers. Called once a frame.
     void collect(double budgetSeconds);
+    // Seconds the last collect() spent decoding on the main thread (0 with
+    // workers): the frame's budget for getting pictures in, partly spent.
+    double lastDecodeSeconds() const;
     void waitUntilDecoded();
     // Pictures named and not yet decoded (nor failed), arriving ones included.
     size_t pendingCount() const;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Texture.h"
+#include "core/TextureCache.h"
 #include "platform/Files.h"
 #include "sdl/RowBands.h"
 #include "sdl/ScaleCache.h"
@@ -162,6 +163,9 @@ SdlRenderer* SdlRenderer::createOffscreen(int width, int height) {
 }
 
 SdlRenderer::~SdlRenderer() {
+    // Their textures may go with them, while the renderer is there.
+    for (const Texture* t : partial_) const_cast<Texture*>(t)->release();
+    partial_.clear();
     scaleCache_.reset();  // its copies go while the renderer is there
     if (owned_) {
         SDL_DestroyRenderer(renderer_);
@@ -189,6 +193,12 @@ void SdlRenderer::beginFrame() {
     if (scaleCache_) scaleCache_->beginFrame();
     drawCalls_ = 0;
     uploadedSeconds_ = 0;
+    // Spread uploads share the frame's budget with the main thread's
+    // decoding, as the budget is for both: they get what decoding left, and
+    // a quarter at least, so that pictures go on up while a screen decodes.
+    decodedSeconds_ = 0;
+    if (spreadUploads_ && uploadBudget_ > 0)
+        decodedSeconds_ = std::min(TextureCache::instance().lastDecodeSeconds(), uploadBudget_ * 0.75);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 }
@@ -243,6 +253,16 @@ SDL_Texture* SdlRenderer::upload(const Texture* texture) {
     if (!texture || !texture->isReady()) return nullptr;
     auto* cached = static_cast<SdlTexture*>(texture->rendererTexture.get());
     if (cached && cached->complete()) return cached->texture;
+    if (spreadUploads_ && uploadBudget_ >= 0) {
+        warm(texture);
+        cached = static_cast<SdlTexture*>(texture->rendererTexture.get());
+        if (cached && cached->complete()) return cached->texture;
+        if (std::find(partial_.begin(), partial_.end(), texture) == partial_.end()) {
+            const_cast<Texture*>(texture)->retain();
+            partial_.push_back(texture);
+        }
+        return nullptr;
+    }
     if (uploadBudget_ >= 0 && uploadedSeconds_ > uploadBudget_) return nullptr;
     const auto start = std::chrono::steady_clock::now();
     SdlTexture* t = textureFor(texture);
@@ -257,26 +277,48 @@ void SdlRenderer::warm(const Texture* texture) {
         upload(texture);
         return;
     }
-    if (!texture || !texture->isReady() || uploadedSeconds_ >= uploadBudget_) return;
+    const double budgetSpent = uploadedSeconds_ + decodedSeconds_;
+    if (!texture || !texture->isReady() || budgetSpent >= uploadBudget_) return;
     auto* cached = static_cast<SdlTexture*>(texture->rendererTexture.get());
     if (cached && cached->complete()) return;
     const double bytes = double(texture->pixelsWide()) * texture->pixelsHigh() * 4;
     // A new texture is made only where making it fits what is left (or
-    // nothing else went this frame): SDL clears it whole at once.
-    if (!cached && uploadedSeconds_ > 0 && uploadedSeconds_ + bytes * secondsPerMadeByte_ > uploadBudget_) return;
+    // nothing else went up this frame): SDL clears it whole at once.
+    if (!cached && uploadedSeconds_ > 0 && budgetSpent + bytes * secondsPerMadeByte_ > uploadBudget_) return;
     const auto start = std::chrono::steady_clock::now();
     auto spent = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     SdlTexture* t = textureFor(texture);
     if (!cached && t) secondsPerMadeByte_ = (secondsPerMadeByte_ + spent() / bytes) / 2;
     if (t) {
+        // Bands of at most kBandBytes, each timed before the next: one large
+        // copy can take far longer than the rate so far says (a browser's
+        // GPU process, which the page waits for once its buffers are full).
         // A band at least, so that every picture gets there.
         constexpr int kRowsAtLeast = 16;
-        const double left = uploadBudget_ - uploadedSeconds_ - spent();
-        const double rowSeconds = secondsPerByte_ * texture->pixelsWide() * 4;
-        const int fit = left > 0 ? int(std::min(double(texture->pixelsHigh()), left / rowSeconds)) : 0;
-        uploadRows(texture, *t, std::max(kRowsAtLeast, fit));
+        constexpr double kBandBytes = 256 * 1024;
+        const int bandRows = std::max(kRowsAtLeast, int(kBandBytes / (double(texture->pixelsWide()) * 4)));
+        for (bool first = true; !t->complete(); first = false) {
+            const double left = uploadBudget_ - budgetSpent - spent();
+            const double rowSeconds = secondsPerByte_ * texture->pixelsWide() * 4;
+            int fit = left > 0 ? int(std::min(double(texture->pixelsHigh()), left / rowSeconds)) : 0;
+            if (first) fit = std::max(kRowsAtLeast, fit);
+            if (fit <= 0) break;
+            uploadRows(texture, *t, std::min(fit, bandRows));
+        }
     }
     uploadedSeconds_ += spent();
+}
+
+void SdlRenderer::continuePartialUploads() {
+    std::vector<const Texture*> still;
+    for (const Texture* texture : partial_) {
+        const bool held = texture->isReady() && texture->referenceCount() > 1;
+        if (held) warm(texture);
+        auto* t = static_cast<SdlTexture*>(texture->rendererTexture.get());
+        if (held && t && !t->complete()) still.push_back(texture);
+        else const_cast<Texture*>(texture)->release();
+    }
+    partial_.swap(still);
 }
 
 bool SdlRenderer::prepare(const Texture* texture) { return upload(texture) != nullptr; }
@@ -605,6 +647,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
 }
 
 void SdlRenderer::endFrame() {
+    if (!partial_.empty()) continuePartialUploads();
     if (!surface_) SDL_RenderPresent(renderer_);
     else SDL_RenderFlush(renderer_);
 }

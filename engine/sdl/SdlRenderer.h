@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Renderer.h"
 
@@ -48,6 +49,19 @@ public:
 
     // Seconds of texture upload allowed per frame (negative: no limit).
     void setUploadBudget(double seconds) { uploadBudget_ = seconds; }
+    // Spread uploads (the browser's, where one screen's picture can take
+    // 20 ms of a frame to upload): a picture drawn before it is uploaded
+    // goes up a band at a time within the frame's budget, as one warmed
+    // ahead does, and is drawn from the frame its last band is in; until
+    // then the frame draws without it, as it does any picture over the
+    // budget. Every frame carries on with such pictures, drawn or not, until
+    // they are in. The budget is shared with the main thread's decoding
+    // (TextureCache::lastDecodeSeconds): uploads get what it left, and a
+    // quarter at least. Off by default: the whole picture goes up when first
+    // drawn, within a budget of its own.
+    void setSpreadUploads(bool on) { spreadUploads_ = on; }
+    // Pictures drawn before they were uploaded whose last band is not in yet.
+    size_t partialUploads() const { return partial_.size(); }
     double uploadBudget() const { return uploadBudget_; }
     SDL_Renderer* sdl() const { return renderer_; }
     // The offscreen surface (null for a window).
@@ -66,6 +80,9 @@ private:
     // The texture to draw a picture's quad from: its stretched copy where one is kept.
     SDL_Texture* stretched(const Texture* texture, SDL_Texture* sdlTexture, const Vertex* vertices, int vertexCount,
                            const int* indices, int indexCount);
+    // Spread uploads: carries on with the pictures partly uploaded, and
+    // lets go of those that are in (or that nothing else holds any more).
+    void continuePartialUploads();
 
     // Blends an untextured rectangle of one colour into the offscreen
     // surface as SDL would; false where SDL must draw it.
@@ -85,9 +102,12 @@ private:
     int drawCalls_ = 0;
     double uploadBudget_ = kFrameUploadBudget;
     double uploadedSeconds_ = 0;
+    double decodedSeconds_ = 0;  // of the budget, spent decoding (spread uploads)
     double secondsPerByte_ = 1e-9;      // copying rows, as measured (1 GB/s to begin with)
     double secondsPerMadeByte_ = 1e-9;  // making a texture, as measured
     bool clipped_ = false;
+    bool spreadUploads_ = false;
+    std::vector<const Texture*> partial_;  // retained while their bands go up
     std::unique_ptr<ScaleCache> scaleCache_;  // software renderers only
 };
 

@@ -106,6 +106,29 @@ View* makeCanvas(const std::string& title) {
     return view;
 }
 
+// SDL's GLES2 renderer links a shader program the first time a kind of draw
+// needs it (plain colour, a picture), and the browser holds the page until
+// the link is done: 10-20 ms of a frame at 4x CPU slowdown, in the middle
+// of play the first time a screen fades. Each kind is drawn once here,
+// before the first frame, whose clear covers it; every blend mode too, so
+// that nothing is new to the driver later.
+void warmShaderPrograms(SDL_Renderer* renderer) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    const uint32_t clear = 0;
+    if (texture) SDL_UpdateTexture(texture, nullptr, &clear, 4);
+    const SDL_Vertex corners[3] = {{{0, 0}, {0, 0, 0, 0}, {0, 0}}, {{1, 0}, {0, 0, 0, 0}, {1, 0}},
+                                   {{0, 1}, {0, 0, 0, 0}, {0, 1}}};
+    for (SDL_BlendMode blend : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD, SDL_BLENDMODE_NONE}) {
+        SDL_SetRenderDrawBlendMode(renderer, blend);
+        SDL_RenderGeometry(renderer, nullptr, corners, 3, nullptr, 0);
+        if (!texture) continue;
+        SDL_SetTextureBlendMode(texture, blend);
+        SDL_RenderGeometry(renderer, texture, corners, 3, nullptr, 0);
+    }
+    SDL_RenderFlush(renderer);
+    if (texture) SDL_DestroyTexture(texture);
+}
+
 // A hidden tab is the app going to the background at once: the browser may
 // run no frame until the tab is shown again, and the sound must stop now.
 int watchVisibility(void*, SDL_Event* e) {
@@ -186,6 +209,10 @@ bool start(NativeEntryPoint entry, std::string* error) {
         *error = "no WebGL drawing surface could be made";
         return false;
     }
+    warmShaderPrograms(view->sdlRenderer());
+    // One screen's picture takes 20 ms of a frame to upload at 4x CPU
+    // slowdown: it goes up in bands over frames instead.
+    view->renderer()->setSpreadUploads(true);
     w.driver = std::make_unique<SdlFrameDriver>(view->window(), view->sdlRenderer());
     SDL_AddEventWatch(watchVisibility, nullptr);
     return true;
@@ -233,8 +260,12 @@ EMSCRIPTEN_KEEPALIVE const char* web_scene_dump() {
     return eng::g_text.c_str();
 }
 
+// Pictures not yet decoded, and those drawn before their upload was done.
 EMSCRIPTEN_KEEPALIVE int web_pictures_pending() {
-    return eng::web().running ? int(eng::TextureCache::instance().pendingCount()) : 0;
+    if (!eng::web().running) return 0;
+    const eng::SdlView* view = eng::SdlView::running();
+    const size_t uploading = view && view->renderer() ? view->renderer()->partialUploads() : 0;
+    return int(eng::TextureCache::instance().pendingCount() + uploading);
 }
 
 }  // extern "C"

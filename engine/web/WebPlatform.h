@@ -48,8 +48,9 @@ const char* web_frame_stats();
 void web_frame_stats_reset();
 // The running scene graph as JSON, the headless dump's format.
 const char* web_scene_dump();
-// Pictures named and not yet decoded (or not yet arrived): 0 when a
-// screenshot shows all of them.
+// Pictures named and not yet decoded (or not yet arrived), and pictures
+// drawn whose upload is still under way: 0 when a screenshot shows all of
+// them.
 int web_pictures_pending();
 // A file of the pack is written at `path`: whatever waits for it goes on.
 void web_file_arrived(const char* path);

@@ -4,6 +4,9 @@
 #include "core/Assets.h"
 #include "core/TextureCache.h"
 
+#include <spng.h>
+
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -210,6 +213,51 @@ TEST_F(MainThreadDecodeTest, PicturesQueuedBehindADecodeUnderWayFollowIt) {
     EXPECT_EQ(second->pixels()[0], 4);
 }
 
+// Finding each file costs the page's one thread: prefetched pictures are
+// named over the frames that follow, one at least each frame, then decoded
+// as any; a picture the screen names meanwhile is the same texture, named
+// once.
+TEST_F(MainThreadDecodeTest, PrefetchedPicturesAreNamedOverTheFramesThatFollow) {
+    std::vector<std::string> names, found;
+    for (int i = 0; i < 6; ++i) {
+        names.push_back("ahead" + std::to_string(i) + ".png");
+        makePicture(names.back(), 4, 4, uint8_t(i));
+    }
+    assets::setUseListener([&](const std::string& name, assets::Kind) { found.push_back(name); });
+    TextureCache& cache = TextureCache::instance();
+    cache.prefetch(names);
+    EXPECT_TRUE(found.empty()) << "none named in the prefetch's frame";
+    cache.collect(0);
+    EXPECT_EQ(found, std::vector<std::string>{names[0]}) << "one a frame with no budget";
+    Texture* third = cache.addImage(names[2]);  // the screen wants it now
+    for (int frame = 0; frame < 100 && found.size() < names.size(); ++frame) cache.collect(0);
+    cache.waitUntilDecoded();
+    assets::setUseListener(nullptr);
+    EXPECT_EQ(found, (std::vector<std::string>{names[0], names[2], names[1], names[3], names[4], names[5]}));
+    for (int i = 0; i < 6; ++i) {
+        Texture* t = cache.addImage(names[size_t(i)]);
+        ASSERT_TRUE(t->isReady()) << names[size_t(i)];
+        EXPECT_EQ(t->pixels()[0], i);
+    }
+    EXPECT_EQ(cache.addImage(names[2]), third);
+}
+
+// Workers find files off any frame's budget: prefetched pictures are named
+// at once, and so are those left to name when workers start.
+TEST_F(TextureCacheTest, WithWorkersPrefetchedPicturesAreNamedAtOnce) {
+    std::vector<std::string> found;
+    for (const char* name : {"a.png", "b.png", "c.png"}) makePicture(name, 4, 4);
+    assets::setUseListener([&](const std::string& name, assets::Kind) { found.push_back(name); });
+    TextureCache::instance().prefetch({"a.png", "b.png"});
+    EXPECT_EQ(found, (std::vector<std::string>{"a.png", "b.png"}));
+    TextureCache::instance().setWorkerCount(0);
+    TextureCache::instance().prefetch({"c.png"});
+    EXPECT_EQ(found.size(), 2u);
+    TextureCache::instance().setWorkerCount(2);
+    EXPECT_EQ(found, (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+    assets::setUseListener(nullptr);
+}
+
 TEST_F(MainThreadDecodeTest, ABrokenPictureIsReportedOnceAndStandsEmpty) {
     writeFile("spoiled.png", withFlippedPixels());
     Texture* t = TextureCache::instance().addImage("spoiled.png");
@@ -228,6 +276,123 @@ TEST_F(MainThreadDecodeTest, AClearInTheMiddleOfADecodeDropsItAndTheNameDecodesA
     TextureCache::instance().waitUntilDecoded();
     ASSERT_TRUE(t->isReady());
     EXPECT_EQ(t->pixels()[0], 7);
+}
+
+// Writes a PNG whose alpha is `alpha(x, y)` (colour grey), interlaced or not.
+void writeAlphaPng(const std::string& path, int w, int h, bool interlaced, const std::function<uint8_t(int, int)>& alpha) {
+    std::vector<uint8_t> px(size_t(w) * h * 4, 128);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[(size_t(y) * w + x) * 4 + 3] = alpha(x, y);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_png_file(ctx, f);
+    spng_ihdr ihdr{};
+    ihdr.width = uint32_t(w);
+    ihdr.height = uint32_t(h);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    ihdr.interlace_method = interlaced ? SPNG_INTERLACE_ADAM7 : SPNG_INTERLACE_NONE;
+    spng_set_ihdr(ctx, &ihdr);
+    const int rc = spng_encode_image(ctx, px.data(), px.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    spng_ctx_free(ctx);
+    std::fclose(f);
+    ASSERT_EQ(rc, 0) << path;
+}
+
+// Every texel whose alpha is not 0 lies in a box, and each box's edges
+// touch such a texel: the boxes hold the visible texels, and no more rows
+// or columns than they must.
+bool boxesHoldExactly(const std::vector<TexelBox>& boxes, int w, int h, const std::function<uint8_t(int, int)>& alpha) {
+    auto inside = [&](int x, int y) {
+        for (const TexelBox& b : boxes)
+            if (x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1) return true;
+        return false;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (alpha(x, y) != 0 && !inside(x, y)) return false;
+    for (const TexelBox& b : boxes) {
+        bool top = false, bottom = false, left = false, right = false;
+        for (int y = b.y0; y < b.y1; ++y)
+            for (int x = b.x0; x < b.x1; ++x) {
+                if (alpha(x, y) == 0) continue;
+                top = top || y == b.y0;
+                bottom = bottom || y == b.y1 - 1;
+                left = left || x == b.x0;
+                right = right || x == b.x1 - 1;
+            }
+        if (!(top && bottom && left && right)) return false;
+    }
+    return true;
+}
+
+// The main thread works a picture's facts out row by row as it decodes, a
+// few rows a frame; the workers decode it whole. Either way they are the
+// facts of its whole pixels, interlaced pictures (whose rows come again in
+// later passes) included.
+TEST_F(TextureCacheTest, APicturesFactsAreThoseOfItsWholePixelsWhicheverWayItIsDecoded) {
+    struct Shape {
+        const char* name;
+        std::function<uint8_t(int, int)> alpha;
+    };
+    const Shape shapes[] = {
+        {"opaque", [](int, int) { return uint8_t(255); }},
+        {"opaque but its last texel", [](int x, int y) { return uint8_t(x == 39 && y == 99 ? 254 : 255); }},
+        {"clear", [](int, int) { return uint8_t(0); }},
+        {"a figure", [](int x, int y) { return uint8_t(y < 50 ? (x >= 15 && x < 25) * 200 : (x >= 2 && x < 37) * 255); }},
+        {"two marks far apart", [](int x, int y) { return uint8_t(y < 4 && x < 8 ? 255 : y >= 96 && x >= 30 ? 9 : 0); }},
+        {"ragged", [](int x, int y) { return uint8_t(x >= y % 5 && x < 40 - y % 7 ? 255 : 0); }},
+    };
+    for (int workers : {0, 2}) {
+        TextureCache::instance().setWorkerCount(workers);
+        for (const Shape& shape : shapes) {
+            for (bool interlaced : {false, true}) {
+                TextureCache::instance().clear();
+                const std::string name = std::string(interlaced ? "i-" : "") + shape.name + ".png";
+                writeAlphaPng((assets / name).string(), 40, 100, interlaced, shape.alpha);
+                Texture* t = TextureCache::instance().addImage(name);
+                for (int frame = 0; frame < 1000 && !t->isReady(); ++frame) TextureCache::instance().collect(0);
+                TextureCache::instance().waitUntilDecoded();
+                ASSERT_TRUE(t->isReady()) << name;
+                const PixelFacts whole = describePixels(t->pixels(), 40, 100);
+                EXPECT_EQ(t->isOpaque(), whole.opaque) << name << " on " << workers << " workers";
+                EXPECT_TRUE(t->visibleParts() == whole.visible) << name << " on " << workers << " workers";
+                // And what those facts mean, texel by texel.
+                bool opaque = true;
+                for (int y = 0; y < 100; ++y)
+                    for (int x = 0; x < 40; ++x) opaque = opaque && shape.alpha(x, y) == 255;
+                EXPECT_EQ(t->isOpaque(), opaque) << name;
+                EXPECT_TRUE(boxesHoldExactly(t->visibleParts(), 40, 100, shape.alpha)) << name << " on " << workers;
+            }
+        }
+    }
+    TextureCache::instance().setWorkerCount(2);
+}
+
+// Rows handed over in any order, each once, give the facts of the whole.
+TEST(PixelFactsByRow, RowsInAnyOrderGiveTheFactsOfTheWholePicture) {
+    const int w = 12, h = 70;
+    std::vector<uint8_t> px(size_t(w) * h * 4, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[(size_t(y) * w + x) * 4 + 3] = uint8_t(y < 40 ? (x > 3 && x < 6) * 255 : 255);
+    const PixelFacts whole = describePixels(px, w, h);
+    ASSERT_EQ(whole.visible.size(), 2u);
+    PixelFactsByRow rows(w, h);
+    for (int y = h - 1; y >= 0; y -= 2) rows.addRow(y, &px[size_t(y) * w * 4]);
+    for (int y = 0; y < h; y += 2) rows.addRow(y, &px[size_t(y) * w * 4]);
+    EXPECT_TRUE(rows.facts().visible == whole.visible);
+    // Two bands of 35 rows: the bar, and the bar over the full width below it.
+    EXPECT_TRUE(rows.facts().visible == (std::vector<TexelBox>{{4, 0, 6, 35}, {0, 35, w, h}}));
+    EXPECT_FALSE(rows.facts().opaque);
+    // An opaque picture with a row not handed over is not opaque.
+    std::vector<uint8_t> solid(size_t(w) * h * 4, 255);
+    PixelFactsByRow most(w, h);
+    for (int y = 1; y < h; ++y) most.addRow(y, &solid[size_t(y) * w * 4]);
+    EXPECT_FALSE(most.facts().opaque);
+    most.addRow(0, &solid[0]);
+    EXPECT_TRUE(most.facts().opaque);
+    EXPECT_TRUE(most.facts().visible == (std::vector<TexelBox>{{0, 0, w, h}}));
 }
 
 // Pictures whose files are still on their way, in both decoding modes.

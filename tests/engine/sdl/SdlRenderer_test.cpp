@@ -244,3 +244,65 @@ TEST_F(SdlRendererTest, APictureWarmedInBandsIsDrawnOnlyWhenCompleteAndAsIfUploa
     }
     EXPECT_EQ(std::memcmp(bands->surface()->pixels, whole->surface()->pixels, size_t(side) * side * 4), 0);
 }
+
+// With spread uploads (the browser's) a picture drawn before it is uploaded
+// is left out of that frame and goes up a band a frame; every frame carries
+// on with it whether it is drawn or not, it then draws as a picture uploaded
+// at once, and one that nothing else holds any more is let go half-way.
+TEST_F(SdlRendererTest, WithSpreadUploadsAPictureFirstDrawnGoesUpOverFramesAndThenDrawsAsIfUploadedAtOnce) {
+    const int side = 64;
+    std::vector<uint8_t> rgba(size_t(side) * side * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 5 + i / 256) | 1;
+    Texture* spread = Texture::createFromPixels(side, side, rgba);
+    Texture* atOnce = Texture::createFromPixels(side, side, rgba);
+    const Vertex quad[4] = {{0, 0, 255, 255, 255, 255, 0, 0}, {64, 0, 255, 255, 255, 255, 1, 0},
+                            {64, 64, 255, 255, 255, 255, 1, 1}, {0, 64, 255, 255, 255, 255, 0, 1}};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    auto black = [&](SdlRenderer& r) {
+        const auto* p = static_cast<const uint8_t*>(r.surface()->pixels);
+        for (size_t i = 0; i < size_t(side) * side * 4; i += 4)
+            if (p[i] || p[i + 1] || p[i + 2]) return false;
+        return true;
+    };
+
+    std::unique_ptr<SdlRenderer> bands(SdlRenderer::createOffscreen(side, side));
+    ASSERT_TRUE(bands);
+    bands->setUploadBudget(1e-9);  // spent by the least band: one band a frame
+    bands->setSpreadUploads(true);
+    bands->beginFrame();
+    bands->drawTriangles(spread, quad, 4, indices, 6, BlendMode::Alpha);
+    bands->endFrame();
+    EXPECT_TRUE(black(*bands)) << "not drawn before its last band is in";
+    EXPECT_EQ(bands->partialUploads(), 1u);
+    int frames = 1;
+    for (; frames < 10 && bands->partialUploads() > 0; ++frames) {
+        bands->beginFrame();  // not drawn: the bands go on all the same
+        bands->endFrame();
+    }
+    EXPECT_EQ(frames, 4) << "16 rows a frame";
+    EXPECT_TRUE(spread->pixels().empty());
+
+    std::unique_ptr<SdlRenderer> whole(SdlRenderer::createOffscreen(side, side));
+    ASSERT_TRUE(whole);
+    whole->setUploadBudget(-1);
+    whole->setSpreadUploads(true);  // no budget: nothing to spread
+    for (SdlRenderer* r : {bands.get(), whole.get()}) {
+        r->beginFrame();
+        r->drawTriangles(r == bands.get() ? spread : atOnce, quad, 4, indices, 6, BlendMode::Alpha);
+        r->endFrame();
+        EXPECT_EQ(r->partialUploads(), 0u);
+    }
+    EXPECT_FALSE(black(*bands));
+    EXPECT_EQ(std::memcmp(bands->surface()->pixels, whole->surface()->pixels, size_t(side) * side * 4), 0);
+
+    // Half-way up when its last holder lets go: the renderer lets go too.
+    Texture* dropped = Texture::createFromPixels(side, side, rgba);
+    bands->beginFrame();
+    bands->drawTriangles(dropped, quad, 4, indices, 6, BlendMode::Alpha);
+    bands->endFrame();
+    EXPECT_EQ(bands->partialUploads(), 1u);
+    ReleasePool::drain();
+    bands->beginFrame();
+    bands->endFrame();
+    EXPECT_EQ(bands->partialUploads(), 0u);
+}
