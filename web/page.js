@@ -12,6 +12,11 @@ window.dressupPageStarted = true;
   var DESIGN = {w: 768, h: 1024};
   var DOUBLE_PACK_SCALE = 1.25;  // drawn larger than this, pictures come from the double pack
   var MARK_DELAY_MS = 250;     // a wait shorter than this shows no progress mark
+  // What the engine asks WebGL for (SDL's EGL configuration of the game's
+  // surface). The page's check that WebGL works makes the game's own context
+  // with them, and the engine's request is handed that context: one context
+  // made, not a second one only to look (30 ms at 4x CPU slowdown).
+  var GL_ATTRIBUTES = {alpha: true, depth: true, stencil: true, antialias: false};
 
   var build = window.DRESSUP_BUILD || {files: {}, sums: {}, packs: {}};
   var canvas = document.getElementById('canvas');
@@ -390,9 +395,8 @@ window.dressupPageStarted = true;
       return 'This browser cannot run the game: it has no WebAssembly. Try a recent Chrome, Firefox or Safari.';
     if (typeof fetch !== 'function' || typeof ReadableStream !== 'function')
       return 'This browser cannot download the game as it plays. Try a recent Chrome, Firefox or Safari.';
-    var probe = document.createElement('canvas');
     var gl = null;
-    try { gl = probe.getContext('webgl') || probe.getContext('experimental-webgl'); } catch (e) { gl = null; }
+    try { gl = canvas.getContext('webgl', GL_ATTRIBUTES); } catch (e) { gl = null; }
     if (!gl)
       return 'This browser cannot draw the game: WebGL is switched off or missing. ' +
              'Turn on hardware acceleration, or try another browser.';
