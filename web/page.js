@@ -153,7 +153,12 @@ window.dressupPageStarted = true;
 
   // --- what the game tells the page ---
 
+  var titleShown;          // resolves at the game's first frame
+  var titleShownNow = null;
+  titleShown = new Promise(function (resolve) { titleShownNow = resolve; });
+
   function onFirstFrame() {
+    titleShownNow();
     window.dressupFirstFrameMs = performance.now();
     performance.mark('dressup-first-frame');
     console.log('dressup: ready');
@@ -321,6 +326,11 @@ window.dressupPageStarted = true;
     var files = pack.files.filter(function (f) { return f[FILE_BUNDLE] === index; });
     var next = 0;
     return open(name).then(function (got) {
+      // A kept copy of a later bundle is read after the title's first frame:
+      // reading it is main-thread work the game's start would wait behind,
+      // and it comes in at once anyway. The network's is read as it comes.
+      return index > 0 && got.kept ? titleShown.then(function () { return got; }) : got;
+    }).then(function (got) {
       return readBody(name, got.response.body, got.kept, counter(name, function (length, bytes) {
         for (; next < files.length && files[next][FILE_AT] + files[next][FILE_SIZE] <= length; ++next) {
           var f = files[next];
