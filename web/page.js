@@ -405,6 +405,11 @@ window.dressupPageStarted = true;
       return 'This browser cannot run the game: it has no WebAssembly. Try a recent Chrome, Firefox or Safari.';
     if (typeof fetch !== 'function' || typeof ReadableStream !== 'function')
       return 'This browser cannot download the game as it plays. Try a recent Chrome, Firefox or Safari.';
+    // The drawing buffer made at the size the game gives it, not at 300 by
+    // 150 and again when the game starts (25 ms at 4x CPU slowdown).
+    var v = visibleSize();
+    canvas.width = v.w;
+    canvas.height = v.h;
     var gl = null;
     try { gl = canvas.getContext('webgl', GL_ATTRIBUTES); } catch (e) { gl = null; }
     if (!gl)
