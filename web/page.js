@@ -298,6 +298,19 @@ window.dressupPageStarted = true;
     return open(name).then(function (got) { return readBody(name, got.response.body, got.kept, onBytes); });
   }
 
+  // The game's script: its bytes, or its address when the page's kept copy
+  // is what the service worker answers with (it answers from the same
+  // cache): the browser then reads and compiles it itself, and can keep the
+  // compiled code, instead of the page reading it into a Blob each visit.
+  function downloadScript(onBytes) {
+    var worker = navigator.serviceWorker && navigator.serviceWorker.controller;
+    return open(build.code).then(function (got) {
+      if (!got.kept || !worker) return readBody(build.code, got.response.body, got.kept, onBytes);
+      onBytes(build.files[build.code] || 0);
+      return build.code;
+    });
+  }
+
   // The wasm is compiled as it streams in, from the response itself: with
   // its address, the browser can keep the compiled code for the next visit.
   // A server that does not call it application/wasm gets it compiled from
@@ -460,14 +473,15 @@ window.dressupPageStarted = true;
     // Read by the game when it starts: what has not arrived by then.
     Object.defineProperty(window.Module, 'dressupArriving', {get: arrivingIndex});
     var script = document.createElement('script');
-    script.src = URL.createObjectURL(new Blob([new TextDecoder().decode(code)], {type: 'text/javascript'}));
+    script.src = typeof code === 'string' ? code :
+                 URL.createObjectURL(new Blob([new TextDecoder().decode(code)], {type: 'text/javascript'}));
     script.onerror = function () { fail('Could not start ' + build.code + '.'); };
     document.body.appendChild(script);
   }
 
   // An error thrown by the game's script before it runs is a failed start.
   window.addEventListener('error', function (e) {
-    if (state === 'starting' && e.filename && /^blob:/.test(e.filename))
+    if (state === 'starting' && e.filename && (/^blob:/.test(e.filename) || e.filename.slice(-build.code.length) === build.code))
       fail('The game could not start: ' + e.message + '.');
   });
 
@@ -514,7 +528,7 @@ window.dressupPageStarted = true;
   }
   progress();
   var failed = function (e) { fail(e.message); };
-  var code = download(build.code, counter(build.code));
+  var code = downloadScript(counter(build.code));
   var wasm = downloadCode(counter(build.wasm));
   var title = pack.bundles.length ? downloadBundle(0) : Promise.resolve();
   var wasmBytes = wasm.then(function (w) {
