@@ -12,6 +12,7 @@ window.dressupPageStarted = true;
   var DESIGN = {w: 768, h: 1024};
   var DOUBLE_PACK_SCALE = 1.25;  // drawn larger than this, pictures come from the double pack
   var MARK_DELAY_MS = 250;     // a wait shorter than this shows no progress mark
+  var PANEL_DELAY_MS = 400;    // a start from the worker's copy shorter than this shows no loading panel
   // What the engine asks WebGL for (SDL's EGL configuration of the game's
   // surface). The page's check that WebGL works makes the game's own context
   // with them, and the engine's request is handed that context: one context
@@ -157,8 +158,12 @@ window.dressupPageStarted = true;
   var titleShownNow = null;
   titleShown = new Promise(function (resolve) { titleShownNow = resolve; });
 
+  if (loading.classList.contains('later'))
+    setTimeout(function () { loading.classList.remove('later'); }, PANEL_DELAY_MS);
+
   function onFirstFrame() {
     titleShownNow();
+    loading.classList.remove('later');
     window.dressupFirstFrameMs = performance.now();
     performance.mark('dressup-first-frame');
     console.log('dressup: ready');
