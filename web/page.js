@@ -12,6 +12,12 @@ window.dressupPageStarted = true;
   var DESIGN = {w: 768, h: 1024};
   var DOUBLE_PACK_SCALE = 1.25;  // drawn larger than this, pictures come from the double pack
   var MARK_DELAY_MS = 250;     // a wait shorter than this shows no progress mark
+  var PANEL_DELAY_MS = 400;    // a start from the worker's copy shorter than this shows no loading panel
+  // What the engine asks WebGL for (SDL's EGL configuration of the game's
+  // surface). The page's check that WebGL works makes the game's own context
+  // with them, and the engine's request is handed that context: one context
+  // made, not a second one only to look (30 ms at 4x CPU slowdown).
+  var GL_ATTRIBUTES = {alpha: true, depth: true, stencil: true, antialias: false};
 
   var build = window.DRESSUP_BUILD || {files: {}, sums: {}, packs: {}};
   var canvas = document.getElementById('canvas');
@@ -148,7 +154,16 @@ window.dressupPageStarted = true;
 
   // --- what the game tells the page ---
 
+  var titleShown;          // resolves at the game's first frame
+  var titleShownNow = null;
+  titleShown = new Promise(function (resolve) { titleShownNow = resolve; });
+
+  if (loading.classList.contains('later'))
+    setTimeout(function () { loading.classList.remove('later'); }, PANEL_DELAY_MS);
+
   function onFirstFrame() {
+    titleShownNow();
+    loading.classList.remove('later');
     window.dressupFirstFrameMs = performance.now();
     performance.mark('dressup-first-frame');
     console.log('dressup: ready');
@@ -288,6 +303,19 @@ window.dressupPageStarted = true;
     return open(name).then(function (got) { return readBody(name, got.response.body, got.kept, onBytes); });
   }
 
+  // The game's script: its bytes, or its address when the page's kept copy
+  // is what the service worker answers with (it answers from the same
+  // cache): the browser then reads and compiles it itself, and can keep the
+  // compiled code, instead of the page reading it into a Blob each visit.
+  function downloadScript(onBytes) {
+    var worker = navigator.serviceWorker && navigator.serviceWorker.controller;
+    return open(build.code).then(function (got) {
+      if (!got.kept || !worker) return readBody(build.code, got.response.body, got.kept, onBytes);
+      onBytes(build.files[build.code] || 0);
+      return build.code;
+    });
+  }
+
   // The wasm is compiled as it streams in, from the response itself: with
   // its address, the browser can keep the compiled code for the next visit.
   // A server that does not call it application/wasm gets it compiled from
@@ -316,6 +344,11 @@ window.dressupPageStarted = true;
     var files = pack.files.filter(function (f) { return f[FILE_BUNDLE] === index; });
     var next = 0;
     return open(name).then(function (got) {
+      // A kept copy of a later bundle is read after the title's first frame:
+      // reading it is main-thread work the game's start would wait behind,
+      // and it comes in at once anyway. The network's is read as it comes.
+      return index > 0 && got.kept ? titleShown.then(function () { return got; }) : got;
+    }).then(function (got) {
       return readBody(name, got.response.body, got.kept, counter(name, function (length, bytes) {
         for (; next < files.length && files[next][FILE_AT] + files[next][FILE_SIZE] <= length; ++next) {
           var f = files[next];
@@ -390,9 +423,13 @@ window.dressupPageStarted = true;
       return 'This browser cannot run the game: it has no WebAssembly. Try a recent Chrome, Firefox or Safari.';
     if (typeof fetch !== 'function' || typeof ReadableStream !== 'function')
       return 'This browser cannot download the game as it plays. Try a recent Chrome, Firefox or Safari.';
-    var probe = document.createElement('canvas');
+    // The drawing buffer made at the size the game gives it, not at 300 by
+    // 150 and again when the game starts (25 ms at 4x CPU slowdown).
+    var v = visibleSize();
+    canvas.width = v.w;
+    canvas.height = v.h;
     var gl = null;
-    try { gl = probe.getContext('webgl') || probe.getContext('experimental-webgl'); } catch (e) { gl = null; }
+    try { gl = canvas.getContext('webgl', GL_ATTRIBUTES); } catch (e) { gl = null; }
     if (!gl)
       return 'This browser cannot draw the game: WebGL is switched off or missing. ' +
              'Turn on hardware acceleration, or try another browser.';
@@ -441,14 +478,15 @@ window.dressupPageStarted = true;
     // Read by the game when it starts: what has not arrived by then.
     Object.defineProperty(window.Module, 'dressupArriving', {get: arrivingIndex});
     var script = document.createElement('script');
-    script.src = URL.createObjectURL(new Blob([new TextDecoder().decode(code)], {type: 'text/javascript'}));
+    script.src = typeof code === 'string' ? code :
+                 URL.createObjectURL(new Blob([new TextDecoder().decode(code)], {type: 'text/javascript'}));
     script.onerror = function () { fail('Could not start ' + build.code + '.'); };
     document.body.appendChild(script);
   }
 
   // An error thrown by the game's script before it runs is a failed start.
   window.addEventListener('error', function (e) {
-    if (state === 'starting' && e.filename && /^blob:/.test(e.filename))
+    if (state === 'starting' && e.filename && (/^blob:/.test(e.filename) || e.filename.slice(-build.code.length) === build.code))
       fail('The game could not start: ' + e.message + '.');
   });
 
@@ -495,7 +533,7 @@ window.dressupPageStarted = true;
   }
   progress();
   var failed = function (e) { fail(e.message); };
-  var code = download(build.code, counter(build.code));
+  var code = downloadScript(counter(build.code));
   var wasm = downloadCode(counter(build.wasm));
   var title = pack.bundles.length ? downloadBundle(0) : Promise.resolve();
   var wasmBytes = wasm.then(function (w) {

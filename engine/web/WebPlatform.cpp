@@ -100,6 +100,9 @@ View* makeCanvas(const std::string& title) {
     // Not resizable and not high-density: SDL leaves the page's CSS size
     // alone, and the drawing buffer stays the visible size.
     canvas.x = canvas.y = 0;
+    // Made for GL at once: SDL's GLES2 renderer would otherwise destroy the
+    // window and make it again (13 ms of the start at 4x CPU slowdown).
+    canvas.flags = SDL_WINDOW_OPENGL;
     canvas.noWindow = "cannot make the canvas's window";
     canvas.noRenderer = "no WebGL renderer";
     static_cast<SdlView*>(view)->open(canvas);

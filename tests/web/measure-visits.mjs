@@ -57,8 +57,12 @@ async function visit(browser, row, server, context) {
   if (row.network) await cdp.send('Network.emulateNetworkConditions', h.NETWORKS[row.network]);
   if (row.cpu) await cdp.send('Emulation.setCPUThrottlingRate', {rate: row.cpu});
   const before = sent(server);
+  // The title is awaited by the page's console line: evaluating in the page
+  // first injects Playwright's own script, 50 ms of its main thread at 4x
+  // CPU slowdown during the very start this measures.
+  const ready = page.waitForEvent('console', {predicate: (m) => m.text() === 'dressup: ready', timeout: 180000});
   await page.goto(server.url);
-  await h.waitForTitle(page, 180000);
+  await ready;
   const title = await page.evaluate(() => window.dressupFirstFrameMs);
   const atTitle = received;
   await h.frames(page, 120);

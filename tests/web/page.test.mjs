@@ -87,6 +87,35 @@ describe('the visible size', () => {
   });
 });
 
+describe('the drawing context', () => {
+  // The page's WebGL check makes the game's own context: every request for
+  // one asks for it on the game's canvas with the same attributes, so the
+  // engine is handed what it asked for, and no second context is made.
+  test('one WebGL context is made, on the game\'s canvas, with the attributes the engine asks for', async () => {
+    const {context, page} = await h.openPage(shared.browser, 'phone', {init: [() => {
+      window.__contexts = [];
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, attributes) {
+        window.__contexts.push({canvas: this.id, type, attributes: attributes ? {...attributes} : null});
+        return get.call(this, type, attributes);
+      };
+    }]});
+    await page.goto(shared.server.url);
+    await h.waitForTitle(page);
+    const requests = await page.evaluate(() => window.__contexts);
+    const gl = requests.filter((r) => /webgl/.test(r.type));
+    assert.ok(gl.length >= 2, `the page and the engine both ask (${JSON.stringify(requests)})`);
+    assert.deepEqual(gl.filter((r) => r.canvas !== 'canvas'), [], 'no context on another canvas');
+    // The engine adds the GLES version it wants, which a browser ignores.
+    const asked = gl.filter((r) => r.attributes).map(({attributes: {majorVersion, minorVersion, ...rest}}) => rest);
+    assert.ok(asked.length >= 2, 'the page and the engine give their attributes');
+    for (const a of asked.slice(1)) assert.deepEqual(a, asked[0], 'the engine asks for what the page made');
+    const made = await page.evaluate(() => document.getElementById('canvas').getContext('webgl').getContextAttributes());
+    for (const [k, v] of Object.entries(asked[0])) assert.equal(made[k], v, `the context has ${k} ${v}`);
+    await context.close();
+  });
+});
+
 describe('messages instead of a blank page', () => {
   const cases = [
     {name: 'without WebGL', message: /WebGL is switched off or missing/, init: () => {
