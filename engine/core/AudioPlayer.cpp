@@ -74,6 +74,7 @@ void AudioPlayer::setDevice(std::unique_ptr<SoundDevice> device) {
     // The old device goes first: two mixer devices need not overlap.
     installedDevice().reset();
     installedDevice() = std::move(device);
+    getInstance()->toPrepare_.clear();
 }
 
 SoundDevice* AudioPlayer::device() { return installedDevice().get(); }
@@ -141,6 +142,33 @@ void AudioPlayer::stopAllEffects() {
 void AudioPlayer::setEffectsVolume(float volume) {
     record("effects.volume", {traced(volume)});
     if (SoundDevice* d = device()) d->setEffectsVolume(volume);
+}
+
+void AudioPlayer::prepareEffect(const char* file) {
+    const std::string name = nameOf(file);
+    if (name.empty()) return;
+    for (const std::string& named : toPrepare_)
+        if (named == name) return;
+    toPrepare_.push_back(name);
+}
+
+bool AudioPlayer::prepareNextEffect() {
+    SoundDevice* d = device();
+    if (!d) return false;
+    for (auto it = toPrepare_.begin(); it != toPrepare_.end();) {
+        // Quietly: a refused or missing name is reported when it is played.
+        const assets::File found = assets::find(*it, assets::Kind::Sound);
+        if (found.arriving()) {
+            ++it;
+            continue;
+        }
+        const std::string name = std::move(*it);
+        it = toPrepare_.erase(it);
+        if (!found.present()) continue;
+        d->prepareEffect(found.path, name);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace eng

@@ -32,10 +32,18 @@
 //    is logged once per device and played at 1.0.
 // With no device installed calls are still recorded (and bad names still
 // refused), and nothing plays. Main thread only.
+//
+// Effects may be named ahead (prepareEffect) so that a device that decodes
+// (the browser's mixer) does so in a quiet frame rather than in the frame of
+// the tap that first plays them. Preparing is not a call of the game's sound:
+// it is not recorded, plays nothing and reports nothing (a bad file is
+// reported when it is first played, as before). A file still arriving stays
+// named until it is in.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -57,6 +65,13 @@ public:
     virtual void resumeAllEffects() = 0;
     virtual void stopAllEffects() = 0;
     virtual void setEffectsVolume(float volume) = 0;
+    // Decodes an effect ahead of its first play, saying nothing of a file
+    // that fails (its first play reports it). Devices that do not decode
+    // leave it.
+    virtual void prepareEffect(const std::string& path, const std::string& file) {
+        (void)path;
+        (void)file;
+    }
     // The platform pauses the device while the app is in the background and
     // unpauses it on return, restoring what the game had paused or not.
     // Not an audio-player call: nothing is recorded.
@@ -67,7 +82,8 @@ class AudioPlayer {
 public:
     static AudioPlayer* getInstance();
     // Replaces (and frees) the device; null for none. The platform installs
-    // its device at start-up and removes it before SDL shuts down.
+    // its device at start-up and removes it before SDL shuts down. Effects
+    // named ahead and not yet handed over are forgotten.
     static void setDevice(std::unique_ptr<SoundDevice> device);
     // The installed device, or null.
     static SoundDevice* device();
@@ -86,6 +102,12 @@ public:
     void stopAllEffects();
     void setEffectsVolume(float volume);
 
+    // Names an effect to decode ahead; not recorded (see above).
+    void prepareEffect(const char* file);
+    // Hands the device the next named effect whose file is in; false when
+    // none is left to hand now. The platform calls it in quiet frames.
+    bool prepareNextEffect();
+
 private:
     AudioPlayer();
     void fileArrived(const std::string& path);
@@ -96,6 +118,7 @@ private:
         bool paused = false;
     };
     std::unique_ptr<WaitingMusic> waitingMusic_;  // a music whose file is arriving
+    std::vector<std::string> toPrepare_;           // effects named ahead, in order
 };
 
 }  // namespace eng

@@ -222,26 +222,21 @@ void reportSoundDamage(const std::string& path, const std::string& file) {
     if (!damage.empty()) reportFileProblemOnce(file, damage + "; what decodes is played");
 }
 
-bool checkSoundFile(const std::string& path, const std::string& file, bool damage) {
+std::string soundFileProblem(const std::string& path) {
     // A folder, a FIFO or a file over the limit never reaches the decoders.
     const assets::File found = assets::inspect(path, assets::Kind::Sound);
-    if (!found.present()) {
-        reportFileProblemOnce(file, found.problem);
-        return false;
-    }
+    if (!found.present()) return found.problem;
     unsigned char head[4096] = {};
     const size_t got = assets::readHead(path, head, sizeof head);
-    if (got == 0) {
-        reportFileProblemOnce(file, "sound cannot be read");
-        return false;
-    }
-    if (const std::string problem = wavProblem(head, got, found.size);
-        !problem.empty()) {
+    if (got == 0) return "sound cannot be read";
+    if (std::string problem = wavProblem(head, got, found.size); !problem.empty()) return problem;
+    if (!isKnownSoundFormat(head, got)) return "sound is not a WAV or MP3 file";
+    return "";
+}
+
+bool checkSoundFile(const std::string& path, const std::string& file, bool damage) {
+    if (const std::string problem = soundFileProblem(path); !problem.empty()) {
         reportFileProblemOnce(file, problem);
-        return false;
-    }
-    if (!isKnownSoundFormat(head, got)) {
-        reportFileProblemOnce(file, "sound is not a WAV or MP3 file");
         return false;
     }
     if (damage) reportSoundDamage(path, file);
@@ -254,6 +249,15 @@ Mix_Chunk* loadEffect(const std::string& path, const std::string& file) {
     if (!chunk) reportFileProblemOnce(file, mixError("sound cannot be decoded"));
     else reportSoundDamage(path, file);
     return chunk;
+}
+
+Mix_Chunk* loadEffectQuietly(const std::string& path) {
+    if (!soundFileProblem(path).empty()) return nullptr;
+    std::vector<unsigned char> bytes;
+    std::string problem;
+    if (!assets::read(path, assets::Kind::Sound, bytes, problem)) return nullptr;
+    if (!soundDamage(bytes.data(), bytes.size()).empty()) return nullptr;
+    return mix().LoadWAV(path.c_str());
 }
 
 Mix_Music* loadMusic(const std::string& path, const std::string& file) {
@@ -307,6 +311,11 @@ Mix_Chunk* MixerSoundDevice::effect(const std::string& path, const std::string& 
     if (loaded) effects_.emplace(path, loaded);
     else broken_.insert(path);
     return loaded;
+}
+
+void MixerSoundDevice::prepareEffect(const std::string& path, const std::string&) {
+    if (!isOpen() || effects_.contains(path) || broken_.contains(path)) return;
+    if (Mix_Chunk* loaded = detail::loadEffectQuietly(path)) effects_.emplace(path, loaded);
 }
 
 void MixerSoundDevice::checkWithoutMixer(const std::string& path, const std::string& file) {

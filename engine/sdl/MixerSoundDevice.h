@@ -62,6 +62,10 @@ private:
     std::string error_;
 };
 
+// What keeps a file from the decoders: missing, empty, not a WAV or MP3
+// file by its first bytes, or a WAV SDL would mishandle; "" when nothing.
+std::string soundFileProblem(const std::string& path);
+
 // Reports once and returns false when the file is missing, empty or not a
 // WAV or MP3 file by its first bytes; reports damage too when
 // `damage` is set. Needs no open mixer.
@@ -81,6 +85,9 @@ void reportSoundDamage(const std::string& path, const std::string& file);
 // returned. The caller owns what is returned.
 Mix_Chunk* loadEffect(const std::string& path, const std::string& file);
 Mix_Music* loadMusic(const std::string& path, const std::string& file);
+// The same as loadEffect for a file that shows no problem and no damage,
+// saying nothing: null otherwise (its first play decodes and reports it).
+Mix_Chunk* loadEffectQuietly(const std::string& path);
 
 // Logs once per `warned` flag that a pitch other than 1 plays at 1.
 void warnUnsupportedPitch(bool& warned, float pitch);
@@ -106,6 +113,7 @@ public:
     void resumeAllEffects() override;
     void stopAllEffects() override;
     void setEffectsVolume(float volume) override;
+    void prepareEffect(const std::string& path, const std::string& file) override;
     void pauseDevice(bool paused) override;
 
     // False when there is no sound card: everything is silent.

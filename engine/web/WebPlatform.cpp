@@ -49,6 +49,9 @@ EM_JS(char*, web_page_index, (), {
 // look empty.
 constexpr double kMostOfTheScreen = 0.5;
 
+// A frame whose own work took less than this has room for a decode ahead.
+constexpr double kQuietFrameMs = 2;
+
 // The work of each frame, in milliseconds.
 class FrameTimes {
 public:
@@ -163,6 +166,12 @@ void frame() {
         web_tell_page("onGameEnded", nullptr);
         return;
     }
+    // Decoding an effect takes 10-25 ms at 4x CPU slowdown: done in the frame
+    // of the tap that first plays it, it holds the tap's answer up. The
+    // effects named ahead are decoded one a frame instead, in frames whose
+    // own work was light, after the first (which the page waits for).
+    if (w.firstFrameTold && emscripten_get_now() - start < kQuietFrameMs)
+        AudioPlayer::getInstance()->prepareNextEffect();
     w.times.add(emscripten_get_now() - start);
     if (!w.firstFrameTold) {
         w.firstFrameTold = true;

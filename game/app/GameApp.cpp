@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/Scene.h"
 #include "core/SceneManager.h"
+#include "Sound.h"
 #include "screens/HelloWorld.h"
 
 GameApp::~GameApp() = default;
@@ -19,6 +20,7 @@ bool GameApp::applicationDidFinishLaunching() {
         return false;
     }
     manager->runWithScene(title);
+    prepareSoundEffects();
     return true;
 }
 

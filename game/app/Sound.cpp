@@ -2,8 +2,17 @@
 
 #include "GameState.h"
 #include "core/AudioPlayer.h"
+#include "studio/catalogue/Catalogue.h"
 
 using eng::AudioPlayer;
+
+void prepareSoundEffects() {
+    AudioPlayer* audio = AudioPlayer::getInstance();
+    for (const char* file : {kClickSound, kButtonSound, kChoiceSound}) audio->prepareEffect(file);
+    for (catalogue::Category c : catalogue::categories())
+        for (int entry = 1; entry <= catalogue::strip(c).count; ++entry)
+            if (const char* sound = catalogue::item(c, entry).sound) audio->prepareEffect(sound);
+}
 
 bool playSoundEffect(const char* file) {
     if (MUSIC != 1) return false;

@@ -14,6 +14,10 @@ inline constexpr const char* kChoiceSound = "buttondown.wav";
 // Play on the title screen, a model on the selection screen.
 inline constexpr const char* kClickSound = "click.mp3";
 
+// Names every effect the game plays, the title's first, to be decoded ahead
+// of its first play where the platform does that (the browser).
+void prepareSoundEffects();
+
 // Plays the effect if MUSIC is 1; returns whether it played.
 bool playSoundEffect(const char* file);
 

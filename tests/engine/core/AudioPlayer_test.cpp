@@ -84,6 +84,9 @@ public:
     void resumeAllEffects() override { add("resumeAllEffects"); }
     void stopAllEffects() override { add("stopAllEffects"); }
     void setEffectsVolume(float) override { add("setEffectsVolume"); }
+    void prepareEffect(const std::string& path, const std::string& file) override {
+        add("prepareEffect", path, file);
+    }
     void pauseDevice(bool) override { add("pauseDevice"); }
 
 private:
@@ -279,6 +282,36 @@ TEST_F(AudioPlayerTest, AnEffectStillArrivingIsNotHeardNorReported) {
     EXPECT_TRUE(deviceCalls.empty());
     EXPECT_EQ(audioRecords().size(), 1u) << "still traced";
     EXPECT_TRUE(engineLines().empty());
+}
+
+TEST_F(AudioPlayerTest, EffectsNamedAheadReachTheDeviceOneAtATimeInOrderOnceTheirFilesAreIn) {
+    useRecordingDevice();
+    writeFile("click.mp3", mp3Bytes());
+    writeFile("lips.mp3", mp3Bytes());
+    assets::expect((assets / "buttonup.mp3").string(), 100, 0, 0);
+    for (const char* file : {"buttonup.mp3", "a/b.mp3", "missing.mp3", "click.mp3", "lips.mp3", "click.mp3", ""})
+        player().prepareEffect(file);
+
+    // The refused and the missing name are passed over; the arriving one waits.
+    ASSERT_TRUE(player().prepareNextEffect());
+    ASSERT_EQ(deviceCalls.size(), 1u);
+    EXPECT_EQ(deviceCalls[0].file, "click.mp3");
+    EXPECT_EQ(deviceCalls[0].path, (assets / "click.mp3").string());
+    ASSERT_TRUE(player().prepareNextEffect());
+    ASSERT_EQ(deviceCalls.size(), 2u);
+    EXPECT_EQ(deviceCalls[1].file, "lips.mp3");
+    EXPECT_FALSE(player().prepareNextEffect()) << "named twice, handed once; the arriving one is not in";
+    EXPECT_EQ(deviceCalls.size(), 2u);
+
+    writeFile("buttonup.mp3", mp3Bytes());
+    assets::arrived((assets / "buttonup.mp3").string());
+    ASSERT_TRUE(player().prepareNextEffect());
+    ASSERT_EQ(deviceCalls.size(), 3u);
+    EXPECT_EQ(deviceCalls[2].file, "buttonup.mp3");
+    EXPECT_FALSE(player().prepareNextEffect());
+
+    EXPECT_TRUE(audioRecords().empty()) << "preparing is not a call of the game's sound";
+    EXPECT_TRUE(engineLines().empty()) << "a bad name is reported when it is played";
 }
 
 // Files against the device of headless runs.
@@ -581,6 +614,43 @@ TEST_F(MixerDeviceTest, AnEffectIsDecodedOnceAndKept) {
     std::filesystem::remove(assets / "buttondown.wav");
     EXPECT_NE(player().playEffect("buttondown.wav"), 0u);
     EXPECT_TRUE(engineLines().empty());
+}
+
+TEST_F(MixerDeviceTest, AnEffectDecodedAheadPlaysFromWhatWasDecoded) {
+    player().prepareEffect("buttondown.wav");
+    ASSERT_TRUE(player().prepareNextEffect());
+    std::filesystem::remove(assets / "buttondown.wav");
+    EXPECT_NE(player().playEffect("buttondown.wav"), 0u);
+    EXPECT_TRUE(engineLines().empty());
+}
+
+// Decoding ahead says nothing; the first play reports what it always did,
+// once, and plays what decodes.
+TEST_F(MixerDeviceTest, ABadEffectDecodedAheadIsReportedOnlyWhenPlayed) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* problem;
+        bool plays;
+    };
+    const std::string mp3 = mp3Bytes();
+    const Case cases[] = {
+        {"notasound.mp3", "not a sound at all", "not a WAV or MP3", false},
+        {"halfframe.mp3", mp3.substr(0, 10 * kMp3Frame + 200), "cut short: its last MP3 frame lacks 217", true},
+        {"empty.mp3", "", "empty", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile(c.file, c.bytes);
+        player().prepareEffect(c.file);
+        player().prepareNextEffect();
+        EXPECT_TRUE(reportsAbout(c.file).empty());
+        EXPECT_EQ(player().playEffect(c.file) != 0, c.plays);
+        EXPECT_EQ(player().playEffect(c.file) != 0, c.plays);
+        const std::vector<std::string> reports = reportsAbout(c.file);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find(c.problem), std::string::npos) << reports[0];
+    }
 }
 
 // The window's start: the mixer opens on the starting device's thread, the
