@@ -28,6 +28,12 @@ std::string vformat(const char* format, va_list args) {
 void setLogEcho(bool echo) { g_echo = echo; }
 
 namespace {
+LogOutput g_output = nullptr;
+}  // namespace
+
+void setLogOutput(LogOutput output) { g_output = output; }
+
+namespace {
 
 // The length of the well-formed UTF-8 sequence at p (n bytes left), 0 if
 // malformed: no overlong forms, no encoded surrogates, nothing past U+10FFFF.
@@ -95,7 +101,9 @@ void log(const char* format, ...) {
     va_start(args, format);
     std::string text = vformat(format, args);
     va_end(args);
-    if (g_echo) {
+    if (g_echo && g_output) {
+        g_output(false, text);
+    } else if (g_echo) {
         std::fputs(text.c_str(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
@@ -108,7 +116,8 @@ void systemLog(const char* tag, const char* format, ...) {
     va_start(args, format);
     std::string text = vformat(format, args);
     va_end(args);
-    if (g_echo) std::fprintf(stderr, "%s: %s\n", tag, text.c_str());
+    if (g_echo && g_output) g_output(true, std::string(tag) + ": " + text);
+    else if (g_echo) std::fprintf(stderr, "%s: %s\n", tag, text.c_str());
     Trace::record("log", "system", {std::string(tag), text});
 }
 

@@ -24,6 +24,13 @@ void resetReportedFileProblems();
 // Lets tests silence standard output and error while still tracing.
 void setLogEcho(bool echo);
 
+// Where echoed lines go instead of standard output and error: each line
+// whole, without its newline, the system log's with its tag ("main: ...").
+// Null (the default) writes them to the two streams. The browser hands them
+// to the page after the frame (WebPlatform.h).
+using LogOutput = void (*)(bool systemLine, const std::string& line);
+void setLogOutput(LogOutput output);
+
 // Outside input (a script's word, an option) quoted for a message: at most
 // `limit` bytes of it, cut at a whole character, and the full length named
 // when it is cut. Control characters (C0, DEL and C1, such as CSI and OSC)

@@ -14,16 +14,22 @@ EM_JS(int, web_page_has_function, (const char* name), {
     return typeof globalThis[UTF8ToString(name)] === 'function' ? 1 : 0;
 });
 
-// Calls the page's function, with the string when there is one. A throwing
-// host function is reported on the console and the game goes on.
+// Calls the page's function, with the string when there is one, in a task
+// after the frame (WebPlatform.cpp), or at once before the platform starts.
+// A throwing host function is reported on the console and the game goes on.
 EM_JS(void, web_page_call, (const char* name, const char* text), {
     var f = UTF8ToString(name);
-    try {
-        if (text) globalThis[f](UTF8ToString(text));
-        else globalThis[f]();
-    } catch (e) {
-        console.error('activity ' + f + ' failed: ' + e);
+    var arg = text ? UTF8ToString(text) : undefined;
+    function call() {
+        try {
+            if (arg !== undefined) globalThis[f](arg);
+            else globalThis[f]();
+        } catch (e) {
+            console.error('activity ' + f + ' failed: ' + e);
+        }
     }
+    if (typeof Module['dressupAfterFrame'] === 'function') Module['dressupAfterFrame'](call);
+    else call();
 });
 
 class ThePage : public PageFunctions {

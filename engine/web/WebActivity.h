@@ -2,7 +2,9 @@
 // ("loadAdmob", "showAd", "hideAd" "()V" and "showMoreApps"
 // "(Ljava/lang/String;)V") are JavaScript functions of the same names on the
 // page, called with the same arguments. A host swaps in its own ad and store
-// code by defining those functions; nothing is rebuilt.
+// code by defining those functions; nothing is rebuilt. In the browser the
+// call reaches the page in a task after the frame that made it, in order
+// with the game's console lines (WebPlatform.h).
 //
 // The lookups, local references and call checks are the activity bridge's
 // (platform/ActivityBridge.h); a lookup answers only when the page has a

@@ -34,6 +34,29 @@ EM_JS(void, web_tell_page, (const char* hook, const char* text), {
     if (typeof f === 'function') f(text ? UTF8ToString(text) : undefined);
 });
 
+// The console is slow while DevTools or a test's recorder listen (2-8 ms a
+// line at 4x CPU slowdown): what the game writes there, and the activity's
+// calls into the page, wait for a task of their own after the frame, in the
+// order they were made, so a tap's frame is drawn without waiting for them.
+EM_JS(void, web_install_after_frame, (), {
+    var jobs = [];
+    function run() {
+        var now = jobs.splice(0);
+        for (var i = 0; i < now.length; ++i) now[i]();
+    }
+    Module['dressupAfterFrame'] = function (job) {
+        if (jobs.push(job) === 1) setTimeout(run, 0);
+    };
+});
+
+EM_JS(void, web_print_after_frame, (int systemLine, const char* text), {
+    var line = UTF8ToString(text);
+    var print = systemLine ? (Module['printErr'] || console.warn) : (Module['print'] || console.log);
+    Module['dressupAfterFrame'](function () { print(line); });
+});
+
+void printAfterFrame(bool systemLine, const std::string& line) { web_print_after_frame(systemLine, line.c_str()); }
+
 // What the page says of the pack it streams in: which pack (1 or 2), and
 // the index of the files still to come ("PATH BYTES WIDTH HEIGHT" lines).
 EM_JS(int, web_page_pack, (), { return Module.dressupPack === 2 ? 2 : 1; });
@@ -197,6 +220,8 @@ Size visibleSize() {
 
 bool start(NativeEntryPoint entry, std::string* error) {
     Web& w = web();
+    web_install_after_frame();
+    setLogOutput(printAfterFrame);
     w.options.size = visibleSize();
     w.options.assets = "/assets";
     w.options.pack = web_page_pack();

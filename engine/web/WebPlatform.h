@@ -10,6 +10,10 @@
 // thread within the texture cache's per-frame budget (no worker threads, so
 // any plain web host serves the page).
 //
+// What the game writes to the console (its two logs) and its calls of the
+// activity's functions reach the page in a task after the frame that made
+// them, in order: the console is slow while DevTools or a test listen.
+//
 // What the page does, the platform does not: the loading screen, the audio
 // context's resume on the gestures that may start it, the Back gesture
 // (turned into web_back()), the activity's four functions and the page's

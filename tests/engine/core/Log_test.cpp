@@ -4,10 +4,44 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Trace.h"
 
 using namespace eng;
 
 namespace {
+
+std::vector<std::pair<bool, std::string>> g_written;
+
+TEST(LogOutput, AnInstalledOutputTakesEveryLineInOrderAndTheTraceIsUnchanged) {
+    Trace::setEnabled(true);
+    Trace::clear();
+    g_written.clear();
+    setLogOutput([](bool systemLine, const std::string& line) { g_written.push_back({systemLine, line}); });
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    log("onTouchBegan x = %d", 3);
+    systemLog("main", "dressupNativeInit");
+    log("%s", "");
+    setLogEcho(false);
+    log("silenced");
+    setLogEcho(true);
+    setLogOutput(nullptr);
+    log("back to the stream");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "back to the stream\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    const std::vector<std::pair<bool, std::string>> expected = {
+        {false, "onTouchBegan x = 3"}, {true, "main: dressupNativeInit"}, {false, ""}};
+    EXPECT_EQ(g_written, expected);
+    ASSERT_EQ(Trace::records().size(), 5u);
+    EXPECT_EQ(Trace::records()[1].call, "system");
+    EXPECT_EQ(std::get<std::string>(Trace::records()[1].args.at(1)), "dressupNativeInit");
+    EXPECT_EQ(std::get<std::string>(Trace::records()[3].args.at(0)), "silenced");
+    Trace::clear();
+    Trace::setEnabled(false);
+}
 
 TEST(QuoteInput, QuotesAShortPrefixWithControlBytesEscapedAndNamesTheFullLength) {
     using namespace std::string_literals;
