@@ -121,6 +121,15 @@ window.dressupPageStarted = true;
     if (window.webkitAudioContext) window.webkitAudioContext = HeldAudioContext;
   }
 
+  // Made while the page waits for its files, and handed to SDL, which
+  // makes one only if it has none: making it is 15-25 ms of the main
+  // thread at 4x CPU slowdown, which the game's start would wait behind.
+  var soundContext = null;
+  function makeSoundContext() {
+    if (soundContext || state !== 'loading' || !window.AudioContext) return;
+    try { soundContext = new window.AudioContext(); } catch (e) { soundContext = null; }
+  }
+
   function resumeAudio() {
     var sdl = window.Module && window.Module.SDL2;
     var context = sdl && sdl.audioContext;
@@ -441,6 +450,7 @@ window.dressupPageStarted = true;
     status.textContent = 'Starting…';
     window.Module = {
       canvas: canvas,
+      SDL2: soundContext ? {audioContext: soundContext} : {},
       dressupPack: Number(packId),
       instantiateWasm: function (imports, receive) {
         compiled.then(function (module) {
@@ -532,6 +542,7 @@ window.dressupPageStarted = true;
     return;
   }
   progress();
+  setTimeout(makeSoundContext, 0);
   var failed = function (e) { fail(e.message); };
   var code = downloadScript(counter(build.code));
   var wasm = downloadCode(counter(build.wasm));
