@@ -121,15 +121,6 @@ window.dressupPageStarted = true;
     if (window.webkitAudioContext) window.webkitAudioContext = HeldAudioContext;
   }
 
-  // Made while the page waits for its files, and handed to SDL, which
-  // makes one only if it has none: making it is 15-25 ms of the main
-  // thread at 4x CPU slowdown, which the game's start would wait behind.
-  var soundContext = null;
-  function makeSoundContext() {
-    if (soundContext || state !== 'loading' || !window.AudioContext) return;
-    try { soundContext = new window.AudioContext(); } catch (e) { soundContext = null; }
-  }
-
   function resumeAudio() {
     var sdl = window.Module && window.Module.SDL2;
     var context = sdl && sdl.audioContext;
@@ -455,7 +446,6 @@ window.dressupPageStarted = true;
     status.textContent = 'Starting…';
     window.Module = {
       canvas: canvas,
-      SDL2: soundContext ? {audioContext: soundContext} : {},
       dressupPack: Number(packId),
       instantiateWasm: function (imports, receive) {
         compiled.then(function (module) {
@@ -559,10 +549,7 @@ window.dressupPageStarted = true;
   var title = pack.bundles.length ? downloadBundle(0) : Promise.resolve();
   // After the callbacks that ask for the kept copies, which `keep` runs first.
   var drawing = (fromKept ? keep.then(function () {}).then(makeDrawingContext) : Promise.resolve(null))
-    .then(function (why) {
-      if (why) throw new Error(why);
-      setTimeout(makeSoundContext, 0);
-    });
+    .then(function (why) { if (why) throw new Error(why); });
   var wasmBytes = wasm.then(function (w) {
     w.compiled.catch(function () {});  // reported where it is used
     return w.bytes;
