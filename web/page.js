@@ -423,6 +423,10 @@ window.dressupPageStarted = true;
       return 'This browser cannot run the game: it has no WebAssembly. Try a recent Chrome, Firefox or Safari.';
     if (typeof fetch !== 'function' || typeof ReadableStream !== 'function')
       return 'This browser cannot download the game as it plays. Try a recent Chrome, Firefox or Safari.';
+    return null;
+  }
+
+  function makeDrawingContext() {
     // The drawing buffer made at the size the game gives it, not at 300 by
     // 150 and again when the game starts (25 ms at 4x CPU slowdown).
     var v = visibleSize();
@@ -437,6 +441,7 @@ window.dressupPageStarted = true;
   }
 
   function start(code, compiled) {
+    if (state !== 'loading') return;
     state = 'starting';
     status.textContent = 'Starting…';
     window.Module = {
@@ -526,7 +531,13 @@ window.dressupPageStarted = true;
     });
   }
 
-  var problem = checkBrowser();
+  // A visit the worker answers has its files kept here: the context is
+  // made once the kept copies are asked for, and the browser reads them
+  // meanwhile (the context is 30-40 ms of the main thread at 4x CPU
+  // slowdown). Otherwise nothing is downloaded for a browser that cannot
+  // draw the game.
+  var fromKept = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
+  var problem = checkBrowser() || (fromKept ? null : makeDrawingContext());
   if (problem) {
     fail(problem);
     return;
@@ -536,15 +547,18 @@ window.dressupPageStarted = true;
   var code = downloadScript(counter(build.code));
   var wasm = downloadCode(counter(build.wasm));
   var title = pack.bundles.length ? downloadBundle(0) : Promise.resolve();
+  // After the callbacks that ask for the kept copies, which `keep` runs first.
+  var drawing = (fromKept ? keep.then(function () {}).then(makeDrawingContext) : Promise.resolve(null))
+    .then(function (why) { if (why) throw new Error(why); });
   var wasmBytes = wasm.then(function (w) {
     w.compiled.catch(function () {});  // reported where it is used
     return w.bytes;
   });
-  Promise.all([code, title, wasm]).then(function (got) {
+  Promise.all([code, title, wasm, drawing]).then(function (got) {
     performance.mark('dressup-title-downloaded');
     start(got[0], got[2].compiled);
   }).catch(failed);
-  Promise.all([code, title, wasmBytes]).then(function () {
+  Promise.all([code, title, wasmBytes, drawing]).then(function () {
     performance.mark('dressup-code-downloaded');
     return downloadRest().then(finished, restStopped);
   }).catch(function (e) {

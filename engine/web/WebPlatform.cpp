@@ -60,11 +60,14 @@ void printAfterFrame(bool systemLine, const std::string& line) { web_print_after
 // What the page says of the pack it streams in: which pack (1 or 2), and
 // the index of the files still to come ("PATH BYTES WIDTH HEIGHT" lines).
 EM_JS(int, web_page_pack, (), { return Module.dressupPack === 2 ? 2 : 1; });
+// Encoded by the browser: the runtime's own UTF-8 copy goes a character at
+// a time, 10 ms of the start for the pack's 350 lines at 4x CPU slowdown.
 EM_JS(char*, web_page_index, (), {
     var text = typeof Module.dressupArriving === 'string' ? Module.dressupArriving : '';
-    var length = lengthBytesUTF8(text) + 1;
-    var bytes = _malloc(length);
-    stringToUTF8(text, bytes, length);
+    var encoded = new TextEncoder().encode(text);
+    var bytes = _malloc(encoded.length + 1);
+    HEAPU8.set(encoded, bytes);
+    HEAPU8[bytes + encoded.length] = 0;
     return bytes;
 });
 
@@ -108,6 +111,7 @@ struct Web {
     std::unique_ptr<SdlFrameDriver> driver;
     FrameTimes times;
     bool firstFrameTold = false;
+    bool shadersWarmed = false;
     int waitTold = 0;  // what the page last heard of pictures in view still arriving
     bool running = false;
 };
@@ -139,8 +143,9 @@ View* makeCanvas(const std::string& title) {
 // needs it (plain colour, a picture), and the browser holds the page until
 // the link is done: 10-20 ms of a frame at 4x CPU slowdown, in the middle
 // of play the first time a screen fades. Each kind is drawn once here,
-// before the first frame, whose clear covers it; every blend mode too, so
-// that nothing is new to the driver later.
+// at the start of the second frame (the title waits for none of them),
+// whose clear covers it; every blend mode too, so that nothing
+// is new to the driver later.
 void warmShaderPrograms(SDL_Renderer* renderer) {
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
     const uint32_t clear = 0;
@@ -183,6 +188,10 @@ void shutDown() {
 void frame() {
     Web& w = web();
     const double start = emscripten_get_now();
+    if (w.firstFrameTold && !w.shadersWarmed) {
+        w.shadersWarmed = true;
+        if (SdlView* view = SdlView::running()) warmShaderPrograms(view->sdlRenderer());
+    }
     const bool alive = w.driver->runOneFrame();
     if (!alive) {
         shutDown();
@@ -246,7 +255,6 @@ bool start(NativeEntryPoint entry, std::string* error) {
         *error = "no WebGL drawing surface could be made";
         return false;
     }
-    warmShaderPrograms(view->sdlRenderer());
     // One screen's picture takes 20 ms of a frame to upload at 4x CPU
     // slowdown: it goes up in bands over frames instead.
     view->renderer()->setSpreadUploads(true);

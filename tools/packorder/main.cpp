@@ -137,6 +137,10 @@ int main(int argc, char** argv) {
     }
     options.pack = 1;
     eng::setLogEcho(false);
+    // Decoded on the main thread, as in the browser: with worker threads a
+    // picture named in a frame is drawn in that frame or the next depending
+    // on which finishes first, and two runs gave two orders.
+    eng::TextureCache::instance().setWorkerCount(0);
     const fs::path work = fs::temp_directory_path() / ("packorder-" + std::to_string(::getpid()));
     fs::create_directories(work);
     Order order;
