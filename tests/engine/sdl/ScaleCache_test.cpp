@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 #include "core/Ref.h"
@@ -45,9 +44,8 @@ protected:
         ReleasePool::drain();  // the picture, and with it its copies, before the renderer
         renderer.reset();
     }
-    // One frame: the picture as an upright quad from (x, y), w by h, at an opacity.
-    std::vector<uint8_t> frame(float x, float y, float w, float h, uint8_t alpha = 255) {
-        renderer->beginFrame();
+    // Draws a picture as an upright quad from (x, y), w by h, at an opacity.
+    void draw(Texture* texture, float x, float y, float w, float h, uint8_t alpha = 255) {
         Vertex v[4];
         const float xy[4][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
         const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -59,12 +57,20 @@ protected:
             v[i].a = alpha;
         }
         static const int indices[6] = {0, 1, 2, 0, 2, 3};
-        renderer->drawTriangles(picture, v, 4, indices, 6, BlendMode::Alpha);
-        renderer->endFrame();
+        renderer->drawTriangles(texture, v, 4, indices, 6, BlendMode::Alpha);
+    }
+    std::vector<uint8_t> surfacePixels() const {
         SDL_Surface* s = renderer->surface();
         std::vector<uint8_t> out(size_t(s->pitch) * s->h);
         std::memcpy(out.data(), s->pixels, out.size());
         return out;
+    }
+    // One frame of the picture alone.
+    std::vector<uint8_t> frame(float x, float y, float w, float h, uint8_t alpha = 255) {
+        renderer->beginFrame();
+        draw(picture, x, y, w, h, alpha);
+        renderer->endFrame();
+        return surfacePixels();
     }
 
     std::unique_ptr<SdlRenderer> renderer;
@@ -127,18 +133,10 @@ TEST_F(ScaleCacheTest, CopiesDrawnEveryFrameAreNotPushedOutByEachOther) {
     Texture* other = pattern(29, 31);
     auto both = [&] {
         renderer->beginFrame();
-        static const int indices[6] = {0, 1, 2, 0, 2, 3};
-        for (auto [texture, x, w, h] : {std::tuple{picture, 0.0f, 100.0f, 80.0f}, std::tuple{other, 100.0f, 90.0f, 70.0f}}) {
-            Vertex v[4];
-            const float xy[4][2] = {{x, 0}, {x + w, 0}, {x + w, h}, {x, h}};
-            const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            for (int i = 0; i < 4; ++i) v[i] = {xy[i][0], xy[i][1], 255, 255, 255, 255, uv[i][0], uv[i][1]};
-            renderer->drawTriangles(texture, v, 4, indices, 6, BlendMode::Alpha);
-        }
+        draw(picture, 0, 0, 100, 80);
+        draw(other, 100, 0, 90, 70);
         renderer->endFrame();
-        SDL_Surface* s = renderer->surface();
-        return std::vector<uint8_t>(static_cast<uint8_t*>(s->pixels),
-                                    static_cast<uint8_t*>(s->pixels) + size_t(s->pitch) * s->h);
+        return surfacePixels();
     };
     const std::vector<uint8_t> direct = both();
     for (int f = 2; f <= 6; ++f) {
