@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Assets.h"
@@ -344,22 +346,79 @@ ParticleSystem* finishSystem(ParticleSystem* system) {
 }
 }  // namespace
 
+namespace {
+
+// Descriptions named ahead and not read yet, in order, and those read, by
+// file name, with the asset folder they were read from.
+struct Prepared {
+    std::string folder;
+    ParticleDescription description;
+};
+std::vector<std::string> g_toPrepare;
+std::vector<std::pair<std::string, Prepared>> g_prepared;
+
+const ParticleDescription* preparedDescription(const std::string& plistFile) {
+    for (const auto& [name, prepared] : g_prepared)
+        if (name == plistFile && prepared.folder == assets::folder()) return &prepared.description;
+    return nullptr;
+}
+
+}  // namespace
+
+void ParticleSystem::prepare(const std::string& plistFile) {
+    if (preparedDescription(plistFile)) return;
+    for (const std::string& named : g_toPrepare)
+        if (named == plistFile) return;
+    g_toPrepare.push_back(plistFile);
+}
+
+bool ParticleSystem::prepareNext() {
+    for (auto it = g_toPrepare.begin(); it != g_toPrepare.end();) {
+        const assets::File file = assets::find(*it, assets::Kind::ParticleDescription);
+        if (file.arriving()) {
+            ++it;
+            continue;
+        }
+        const std::string name = std::move(*it);
+        it = g_toPrepare.erase(it);
+        // Quietly: what cannot be read here is reported by create().
+        std::vector<unsigned char> bytes;
+        std::string problem, reason;
+        Prepared prepared{assets::folder(), {}};
+        if (file.present() && assets::read(file.path, assets::Kind::ParticleDescription, bytes, problem) &&
+            parseParticleDescription(reinterpret_cast<const char*>(bytes.data()), bytes.size(),
+                                     prepared.description, reason))
+            g_prepared.emplace_back(name, std::move(prepared));
+        return true;
+    }
+    return false;
+}
+
+void ParticleSystem::forgetPrepared() {
+    g_toPrepare.clear();
+    g_prepared.clear();
+}
+
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     auto fail = [&](const std::string& problem) -> ParticleSystem* {
         reportFileProblemOnce(plistFile, problem);
         return nullptr;
     };
-    const assets::File file = assets::find(plistFile, assets::Kind::ParticleDescription);
-    // Not in yet: this system is not made, and nothing is wrong.
-    if (file.arriving()) return nullptr;
-    if (!file.present()) return fail(file.problem);
-    std::vector<unsigned char> bytes;
-    std::string problem;
-    if (!assets::read(file.path, assets::Kind::ParticleDescription, bytes, problem)) return fail(problem);
     ParticleDescription d;
-    std::string reason;
-    if (!parseParticleDescription(reinterpret_cast<const char*>(bytes.data()), bytes.size(), d, reason))
-        return fail("particle description " + reason);
+    if (const ParticleDescription* prepared = preparedDescription(plistFile)) {
+        d = *prepared;
+    } else {
+        const assets::File file = assets::find(plistFile, assets::Kind::ParticleDescription);
+        // Not in yet: this system is not made, and nothing is wrong.
+        if (file.arriving()) return nullptr;
+        if (!file.present()) return fail(file.problem);
+        std::vector<unsigned char> bytes;
+        std::string problem;
+        if (!assets::read(file.path, assets::Kind::ParticleDescription, bytes, problem)) return fail(problem);
+        std::string reason;
+        if (!parseParticleDescription(reinterpret_cast<const char*>(bytes.data()), bytes.size(), d, reason))
+            return fail("particle description " + reason);
+    }
 
     auto* system = new ParticleSystem();
     Impl& m = *system->impl_;

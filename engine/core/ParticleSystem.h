@@ -29,6 +29,14 @@
 //    gravity follow the node's world transform at the moment of emission;
 //  - a description that names no texture draws the soft glow of the sun;
 //    a picture in the asset folder wins over embedded data.
+//
+// Descriptions may be named ahead (prepare) so that a platform whose file
+// reads are slow (the browser's) reads and parses them in a quiet frame
+// rather than in the frame of the tap that makes the system. Preparing says
+// nothing: a file that cannot be read or parsed is forgotten, and create()
+// reads and reports it as before. A file still arriving stays named until
+// it is in. A description read ahead is kept for every later create() of
+// that file from the same asset folder; the system made is the same.
 #pragma once
 
 #include <memory>
@@ -45,6 +53,13 @@ public:
     // From a description file in the asset folder; null (reported once,
     // naming the file) when it cannot be read.
     static ParticleSystem* create(const std::string& plistFile);
+    // Names a description to read ahead.
+    static void prepare(const std::string& plistFile);
+    // Reads the next named description whose file is in; false when none is
+    // left to read now. The platform calls it in quiet frames.
+    static bool prepareNext();
+    // Forgets what was named and read ahead (tests).
+    static void forgetPrepared();
     // The built-in sun effect: a warm glow of additive particles.
     static ParticleSystem* createSun();
     ~ParticleSystem() override;

@@ -15,6 +15,7 @@
 #include "core/Assets.h"
 #include "core/AudioPlayer.h"
 #include "core/Log.h"
+#include "core/ParticleSystem.h"
 #include "core/SceneDump.h"
 #include "core/SceneManager.h"
 #include "core/TextureCache.h"
@@ -198,12 +199,14 @@ void frame() {
         web_tell_page("onGameEnded", nullptr);
         return;
     }
-    // Decoding an effect takes 10-25 ms at 4x CPU slowdown: done in the frame
-    // of the tap that first plays it, it holds the tap's answer up. The
-    // effects named ahead are decoded one a frame instead, in frames whose
-    // own work was light, after the first (which the page waits for).
-    if (w.firstFrameTold && emscripten_get_now() - start < kQuietFrameMs)
-        AudioPlayer::getInstance()->prepareNextEffect();
+    // Decoding an effect takes 10-25 ms at 4x CPU slowdown, reading a
+    // particle description 4-8 ms: done in the frame of the tap that first
+    // needs it, it holds the tap's answer up. What is named ahead is done
+    // one a frame instead, in frames whose own work was light, after the
+    // first (which the page waits for); the effects first.
+    if (w.firstFrameTold && emscripten_get_now() - start < kQuietFrameMs &&
+        !AudioPlayer::getInstance()->prepareNextEffect())
+        ParticleSystem::prepareNext();
     w.times.add(emscripten_get_now() - start);
     if (!w.firstFrameTold) {
         w.firstFrameTold = true;

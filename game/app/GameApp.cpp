@@ -1,10 +1,12 @@
 #include "GameApp.h"
 
 #include "core/Log.h"
+#include "core/ParticleSystem.h"
 #include "core/Scene.h"
 #include "core/SceneManager.h"
 #include "Sound.h"
 #include "screens/HelloWorld.h"
+#include "screens/Selection.h"
 
 GameApp::~GameApp() = default;
 
@@ -21,6 +23,7 @@ bool GameApp::applicationDidFinishLaunching() {
     }
     manager->runWithScene(title);
     prepareSoundEffects();
+    eng::ParticleSystem::prepare(Selection::kBurstParticles);
     return true;
 }
 

@@ -70,7 +70,7 @@ void Selection::choose(Sprite* picture, void (Selection::*handler)(Node*)) {
 }
 
 void Selection::addBurst(const Vec2& position) {
-    choiceParticles = ParticleSystem::create("weddingparticles.plist");
+    choiceParticles = ParticleSystem::create(kBurstParticles);
     if (!choiceParticles) return;
     choiceParticles->setPosition(position);
     choiceParticles->setScale(0.7f);

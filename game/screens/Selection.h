@@ -23,6 +23,8 @@ public:
     // The pictures its build names, for the title screen to have decoded
     // before its Play flips here.
     static std::vector<std::string> pictureNames();
+    // The burst a chosen model gives, for the platform to read ahead.
+    static constexpr const char* kBurstParticles = "weddingparticles.plist";
     bool init() override;
     const char* className() const override { return "Selection"; }
 

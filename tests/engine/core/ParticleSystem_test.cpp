@@ -2,7 +2,10 @@
 // descriptions.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -78,6 +81,7 @@ protected:
         Trace::setEnabled(true);
         Trace::clear();
         resetReportedFileProblems();
+        ParticleSystem::forgetPrepared();
         assets::setFolder(TEST_FIXTURES_DIR "/particles");
         ParticleSystem::setRandomSeed(1234);
         SceneManager* m = SceneManager::getInstance();
@@ -88,6 +92,10 @@ protected:
     }
     void TearDown() override {
         SceneManager::destroyInstance();
+        ParticleSystem::forgetPrepared();
+        assets::forgetExpected();
+        assets::setFolder(TEST_FIXTURES_DIR "/particles");
+        if (!copies.empty()) std::filesystem::remove_all(copies);
         // A cached broken picture would not be reported again in the next test.
         TextureCache::instance().clear();
         Trace::clear();
@@ -115,9 +123,41 @@ protected:
         return renderer.calls;
     }
 
+    // A folder of this test's own, holding copies of the named fixtures.
+    std::filesystem::path copyFixtures(const std::vector<std::string>& files, const char* folder = "a") {
+        if (copies.empty())
+            copies = std::filesystem::temp_directory_path() / ("particles-" + std::to_string(::getpid()));
+        const std::filesystem::path to = copies / folder;
+        std::filesystem::create_directories(to);
+        for (const std::string& file : files)
+            std::filesystem::copy_file(std::filesystem::path(TEST_FIXTURES_DIR "/particles") / file, to / file);
+        return to;
+    }
+    // The first batch's vertices after a few frames of a system made now
+    // from `file` with a fixed seed.
+    std::vector<Vertex> drawnAfterAFewFrames(const std::string& file) {
+        ParticleSystem::setRandomSeed(7);
+        ParticleSystem* p = attach(file);
+        if (!p) return {};
+        step(kFrame, 12);
+        std::vector<Vertex> out = draw().at(0).vertices;
+        p->removeFromParent();
+        return out;
+    }
+
     RecordingRenderer renderer;
     Scene* scene = nullptr;
+    std::filesystem::path copies;
 };
+
+bool sameVertices(const std::vector<Vertex>& a, const std::vector<Vertex>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].u != b[i].u || a[i].v != b[i].v || a[i].r != b[i].r ||
+            a[i].g != b[i].g || a[i].b != b[i].b || a[i].a != b[i].a)
+            return false;
+    return true;
+}
 
 // --- emission ---
 
@@ -549,6 +589,71 @@ TEST_F(ParticleSystemTest, DescriptionsThatCannotBeReadGiveNoSystemAndAreReporte
         EXPECT_EQ(ParticleSystem::create(c.file), nullptr);
         EXPECT_EQ(linesContaining(c.problem), 1);
     }
+}
+
+// --- descriptions read ahead ---
+
+TEST_F(ParticleSystemTest, ADescriptionReadAheadMakesTheSameSystemWithoutReadingItsFileAgain) {
+    const std::vector<Vertex> fromTheFile = drawnAfterAFewFrames("burst.plist");
+    ASSERT_FALSE(fromTheFile.empty());
+    const std::filesystem::path folder = copyFixtures({"burst.plist"});
+    assets::setFolder(folder.string());
+    ParticleSystem::prepare("burst.plist");
+    ParticleSystem::prepare("burst.plist");
+    ASSERT_TRUE(ParticleSystem::prepareNext());
+    EXPECT_FALSE(ParticleSystem::prepareNext()) << "named twice, read once";
+    std::filesystem::remove(folder / "burst.plist");
+
+    for (int made = 0; made < 2; ++made) {
+        SCOPED_TRACE(made);
+        EXPECT_TRUE(sameVertices(drawnAfterAFewFrames("burst.plist"), fromTheFile));
+    }
+    ParticleSystem::prepare("burst.plist");
+    EXPECT_FALSE(ParticleSystem::prepareNext()) << "read already";
+    EXPECT_TRUE(systemLogLines().empty());
+
+    // Read from one folder, it stands for nothing in another.
+    assets::setFolder(copyFixtures({}, "b").string());
+    EXPECT_EQ(ParticleSystem::create("burst.plist"), nullptr);
+    EXPECT_EQ(linesContaining("burst.plist: particle description is missing"), 1);
+}
+
+TEST_F(ParticleSystemTest, ADescriptionThatCannotBeReadAheadIsReportedOnlyWhenMade) {
+    const RefusedCase cases[] = {
+        {"not-xml.plist", "not-xml.plist: particle description is not valid XML"},
+        {"no-dict.plist", "no-dict.plist: particle description is not a property list with a dictionary"},
+        {"absent.plist", "absent.plist: particle description is missing"},
+        {"../particles/gravity.plist", "../particles/gravity.plist: refused"},
+    };
+    for (const RefusedCase& c : cases) ParticleSystem::prepare(c.file);
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_TRUE(ParticleSystem::prepareNext());
+    }
+    EXPECT_FALSE(ParticleSystem::prepareNext());
+    EXPECT_TRUE(systemLogLines().empty()) << "preparing says nothing";
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(ParticleSystem::create(c.file), nullptr);
+        EXPECT_EQ(ParticleSystem::create(c.file), nullptr);
+        EXPECT_EQ(linesContaining(c.problem), 1);
+    }
+}
+
+TEST_F(ParticleSystemTest, ADescriptionStillArrivingIsReadAheadOnceItIsIn) {
+    const std::filesystem::path folder = copyFixtures({});
+    assets::setFolder(folder.string());
+    assets::expect((folder / "burst.plist").string(), 100, 0, 0);
+    ParticleSystem::prepare("burst.plist");
+    EXPECT_FALSE(ParticleSystem::prepareNext());
+    EXPECT_EQ(ParticleSystem::create("burst.plist"), nullptr) << "not in yet";
+
+    std::filesystem::copy_file(TEST_FIXTURES_DIR "/particles/burst.plist", folder / "burst.plist");
+    assets::arrived((folder / "burst.plist").string());
+    ASSERT_TRUE(ParticleSystem::prepareNext());
+    std::filesystem::remove(folder / "burst.plist");
+    EXPECT_NE(ParticleSystem::create("burst.plist"), nullptr);
+    EXPECT_TRUE(systemLogLines().empty());
 }
 
 struct TextureProblemCase {
