@@ -155,6 +155,7 @@ void AudioPlayer::prepareEffect(const char* file) {
 bool AudioPlayer::prepareNextEffect() {
     SoundDevice* d = device();
     if (!d) return false;
+    if (d->continuePreparing()) return true;
     for (auto it = toPrepare_.begin(); it != toPrepare_.end();) {
         // Quietly: a refused or missing name is reported when it is played.
         const assets::File found = assets::find(*it, assets::Kind::Sound);

@@ -72,6 +72,9 @@ public:
         (void)path;
         (void)file;
     }
+    // A device that decodes an effect ahead a piece at a time goes on with
+    // it here; false when it has none under way.
+    virtual bool continuePreparing() { return false; }
     // The platform pauses the device while the app is in the background and
     // unpauses it on return, restoring what the game had paused or not.
     // Not an audio-player call: nothing is recorded.
@@ -104,8 +107,9 @@ public:
 
     // Names an effect to decode ahead; not recorded (see above).
     void prepareEffect(const char* file);
-    // Hands the device the next named effect whose file is in; false when
-    // none is left to hand now. The platform calls it in quiet frames.
+    // Lets the device go on with an effect it decodes in pieces, else hands
+    // it the next named effect whose file is in; false when there was
+    // nothing to do now. The platform calls it in quiet frames.
     bool prepareNextEffect();
 
 private:

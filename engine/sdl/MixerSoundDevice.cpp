@@ -251,13 +251,16 @@ Mix_Chunk* loadEffect(const std::string& path, const std::string& file) {
     return chunk;
 }
 
-Mix_Chunk* loadEffectQuietly(const std::string& path) {
-    if (!soundFileProblem(path).empty()) return nullptr;
+bool soundIsWhole(const std::string& path) {
+    if (!soundFileProblem(path).empty()) return false;
     std::vector<unsigned char> bytes;
     std::string problem;
-    if (!assets::read(path, assets::Kind::Sound, bytes, problem)) return nullptr;
-    if (!soundDamage(bytes.data(), bytes.size()).empty()) return nullptr;
-    return mix().LoadWAV(path.c_str());
+    if (!assets::read(path, assets::Kind::Sound, bytes, problem)) return false;
+    return soundDamage(bytes.data(), bytes.size()).empty();
+}
+
+Mix_Chunk* loadEffectQuietly(const std::string& path) {
+    return soundIsWhole(path) ? mix().LoadWAV(path.c_str()) : nullptr;
 }
 
 Mix_Music* loadMusic(const std::string& path, const std::string& file) {
@@ -287,6 +290,7 @@ MixerSoundDevice::MixerSoundDevice() {
 }
 
 MixerSoundDevice::~MixerSoundDevice() {
+    ahead_.reset();
     if (!isOpen()) return;
     mix().HaltChannel(-1);
     for (auto& [path, chunk] : effects_) mix().FreeChunk(chunk);
@@ -307,6 +311,8 @@ Mix_Music* MixerSoundDevice::music(const std::string& path, const std::string& f
 Mix_Chunk* MixerSoundDevice::effect(const std::string& path, const std::string& file) {
     if (auto it = effects_.find(path); it != effects_.end()) return it->second;
     if (broken_.contains(path)) return nullptr;
+    // Wanted now: decoded whole, reporting what it finds, as if never named.
+    if (ahead_ && ahead_->path == path) ahead_.reset();
     Mix_Chunk* loaded = detail::loadEffect(path, file);
     if (loaded) effects_.emplace(path, loaded);
     else broken_.insert(path);
@@ -315,7 +321,29 @@ Mix_Chunk* MixerSoundDevice::effect(const std::string& path, const std::string& 
 
 void MixerSoundDevice::prepareEffect(const std::string& path, const std::string&) {
     if (!isOpen() || effects_.contains(path) || broken_.contains(path)) return;
+    if (piecesMaker_ && !ahead_) {
+        // Quietly, as a whole decode ahead: a file with a problem is left to its first play.
+        if (detail::soundIsWhole(path)) ahead_ = Ahead{path, nullptr};
+        return;
+    }
     if (Mix_Chunk* loaded = detail::loadEffectQuietly(path)) effects_.emplace(path, loaded);
+}
+
+bool MixerSoundDevice::continuePreparing() {
+    if (!ahead_) return false;
+    if (!ahead_->pieces) {
+        ahead_->pieces = piecesMaker_(ahead_->path);
+        // Not decoded in pieces (a WAV): whole, as it would have been.
+        if (!ahead_->pieces) {
+            if (Mix_Chunk* loaded = mix().LoadWAV(ahead_->path.c_str())) effects_.emplace(ahead_->path, loaded);
+            ahead_.reset();
+        }
+        return true;
+    }
+    if (!ahead_->pieces->step(kPieceSeconds)) return true;
+    if (Mix_Chunk* loaded = ahead_->pieces->take()) effects_.emplace(ahead_->path, loaded);
+    ahead_.reset();
+    return true;
 }
 
 void MixerSoundDevice::checkWithoutMixer(const std::string& path, const std::string& file) {

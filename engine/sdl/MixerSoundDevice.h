@@ -15,12 +15,18 @@
 // SDL2_mixer first: see MixerLibrary.h), and closes what it opened when it
 // goes; with no sound card it logs once and stays silent, still checking
 // each file so a missing sound is reported.
+// Effects named ahead are decoded whole, quietly; where the platform gives
+// a decoder in pieces (the browser's), a compressed one is decoded a piece
+// a call, and an effect played before its pieces are done is decoded whole
+// then, as it would have been.
 // What it does not do: pitch (SDL2_mixer has none), fading, positions.
 #pragma once
 
 #include <SDL_mixer.h>
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,6 +91,8 @@ void reportSoundDamage(const std::string& path, const std::string& file);
 // returned. The caller owns what is returned.
 Mix_Chunk* loadEffect(const std::string& path, const std::string& file);
 Mix_Music* loadMusic(const std::string& path, const std::string& file);
+// Whether a file shows no problem and no damage, saying nothing.
+bool soundIsWhole(const std::string& path);
 // The same as loadEffect for a file that shows no problem and no damage,
 // saying nothing: null otherwise (its first play decodes and reports it).
 Mix_Chunk* loadEffectQuietly(const std::string& path);
@@ -93,6 +101,19 @@ Mix_Chunk* loadEffectQuietly(const std::string& path);
 void warnUnsupportedPitch(bool& warned, float pitch);
 
 }  // namespace detail
+
+// An effect decoded a piece at a time into what Mix_LoadWAV would give.
+class EffectInPieces {
+public:
+    virtual ~EffectInPieces() = default;
+    // Decodes on for about `seconds`; true once it is done, decoded or failed.
+    virtual bool step(double seconds) = 0;
+    // Once done: the decoded effect (the caller owns it), or null.
+    virtual Mix_Chunk* take() = 0;
+};
+// Starts decoding the file at `path` in pieces on the open mixer; null when
+// this file is to be decoded whole.
+using EffectInPiecesMaker = std::unique_ptr<EffectInPieces> (*)(const std::string& path);
 
 class MixerSoundDevice : public SoundDevice {
 public:
@@ -114,7 +135,13 @@ public:
     void stopAllEffects() override;
     void setEffectsVolume(float volume) override;
     void prepareEffect(const std::string& path, const std::string& file) override;
+    bool continuePreparing() override;
     void pauseDevice(bool paused) override;
+
+    // Effects named ahead are decoded in pieces through `maker` (null: whole).
+    void setEffectInPieces(EffectInPiecesMaker maker) { piecesMaker_ = maker; }
+    // The time each piece is given, in seconds.
+    static constexpr double kPieceSeconds = 0.001;
 
     // False when there is no sound card: everything is silent.
     bool isOpen() const { return mixer_.isOpen(); }
@@ -133,6 +160,14 @@ private:
     std::map<std::string, Mix_Chunk*> effects_;
     std::set<std::string> broken_;  // paths that failed, as music or effect
     std::set<std::string> checked_;  // paths checked by their bytes, with no sound card
+    EffectInPiecesMaker piecesMaker_ = nullptr;
+    // The effect named ahead under way: checked by prepareEffect, its
+    // decoder made by the first piece.
+    struct Ahead {
+        std::string path;
+        std::unique_ptr<EffectInPieces> pieces;
+    };
+    std::optional<Ahead> ahead_;
     std::vector<float> gains_;                   // per channel, of the effect last started there
     float effectsVolume_ = 1;
     bool pitchWarned_ = false;

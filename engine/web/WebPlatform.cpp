@@ -24,6 +24,7 @@
 #include "sdl/MixerSoundDevice.h"
 #include "sdl/SdlRenderer.h"
 #include "sdl/SdlView.h"
+#include "web/EffectInPieces.h"
 #include "web/WebActivity.h"
 
 namespace eng {
@@ -202,8 +203,9 @@ void frame() {
     // Decoding an effect takes 10-25 ms at 4x CPU slowdown, reading a
     // particle description 4-8 ms: done in the frame of the tap that first
     // needs it, it holds the tap's answer up. What is named ahead is done
-    // one a frame instead, in frames whose own work was light, after the
-    // first (which the page waits for); the effects first.
+    // instead in frames whose own work was light, after the first (which
+    // the page waits for): an effect's piece or a description a frame, the
+    // effects first.
     if (w.firstFrameTold && emscripten_get_now() - start < kQuietFrameMs &&
         !AudioPlayer::getInstance()->prepareNextEffect())
         ParticleSystem::prepareNext();
@@ -243,7 +245,10 @@ bool start(NativeEntryPoint entry, std::string* error) {
         *error = std::string("cannot start SDL: ") + SDL_GetError();
         return false;
     }
-    setUpSharedServices(w.options, std::make_unique<MixerSoundDevice>());
+    auto sound = std::make_unique<MixerSoundDevice>();
+    // Effects named ahead are decoded a piece a quiet frame, not whole in one.
+    sound->setEffectInPieces(decodeEffectInPieces);
+    setUpSharedServices(w.options, std::move(sound));
     char* index = web_page_index();
     std::string problem;
     assets::expectIndex(index, &problem);

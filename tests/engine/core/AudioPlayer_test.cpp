@@ -624,6 +624,84 @@ TEST_F(MixerDeviceTest, AnEffectDecodedAheadPlaysFromWhatWasDecoded) {
     EXPECT_TRUE(engineLines().empty());
 }
 
+// A stand-in for the browser's decoder in pieces: done at its third piece,
+// with what Mix_LoadWAV gives; counts what it is asked.
+struct Pieces {
+    static inline int made = 0, steps = 0, gone = 0;
+    static void reset() { made = steps = gone = 0; }
+};
+class CountedPieces : public EffectInPieces {
+public:
+    explicit CountedPieces(std::string path) : path_(std::move(path)) { ++Pieces::made; }
+    ~CountedPieces() override { ++Pieces::gone; }
+    bool step(double seconds) override {
+        EXPECT_EQ(seconds, MixerSoundDevice::kPieceSeconds);
+        ++Pieces::steps;
+        return ++steps_ == 3;
+    }
+    Mix_Chunk* take() override { return Mix_LoadWAV(path_.c_str()); }
+
+private:
+    std::string path_;
+    int steps_ = 0;
+};
+std::unique_ptr<EffectInPieces> countedPieces(const std::string& path) {
+    return std::make_unique<CountedPieces>(path);
+}
+// WAV files are decoded whole, as the browser's maker leaves them.
+std::unique_ptr<EffectInPieces> piecesButNotForWav(const std::string& path) {
+    if (path.ends_with(".wav")) return nullptr;
+    return countedPieces(path);
+}
+
+TEST_F(MixerDeviceTest, EffectsNamedAheadAreDecodedAPieceACallOneAfterTheOther) {
+    Pieces::reset();
+    mixer->setEffectInPieces(piecesButNotForWav);
+    writeFile("click.mp3", mp3Bytes());
+    writeFile("lips.mp3", mp3Bytes());
+    for (const char* file : {"click.mp3", "buttondown.wav", "lips.mp3"}) player().prepareEffect(file);
+
+    // A call checks the file, the next makes its decoder, three more decode it.
+    for (int call = 0; call < 5; ++call) ASSERT_TRUE(player().prepareNextEffect()) << call;
+    EXPECT_EQ(Pieces::made, 1);
+    EXPECT_EQ(Pieces::steps, 3);
+    EXPECT_EQ(Pieces::gone, 1) << "done with";
+    // The WAV: checked, then decoded whole.
+    ASSERT_TRUE(player().prepareNextEffect());
+    ASSERT_TRUE(player().prepareNextEffect());
+    EXPECT_EQ(Pieces::made, 1);
+    for (int call = 0; call < 5; ++call) ASSERT_TRUE(player().prepareNextEffect()) << call;
+    EXPECT_FALSE(player().prepareNextEffect());
+    EXPECT_EQ(Pieces::made, 2);
+    EXPECT_EQ(Pieces::steps, 6);
+
+    for (const char* file : {"click.mp3", "buttondown.wav", "lips.mp3"}) {
+        SCOPED_TRACE(file);
+        std::filesystem::remove(assets / file);
+        EXPECT_NE(player().playEffect(file), 0u) << "plays from what was decoded ahead";
+    }
+    EXPECT_TRUE(engineLines().empty());
+}
+
+TEST_F(MixerDeviceTest, AnEffectPlayedBeforeItsPiecesAreDoneIsDecodedWholeThen) {
+    Pieces::reset();
+    mixer->setEffectInPieces(countedPieces);
+    writeFile("click.mp3", mp3Bytes());
+    player().prepareEffect("click.mp3");
+    ASSERT_TRUE(player().prepareNextEffect());
+    ASSERT_TRUE(player().prepareNextEffect());
+    ASSERT_TRUE(player().prepareNextEffect());
+    EXPECT_EQ(Pieces::steps, 1);
+
+    EXPECT_NE(player().playEffect("click.mp3"), 0u);
+    EXPECT_EQ(Pieces::gone, 1) << "the pieces are given up";
+    EXPECT_FALSE(player().prepareNextEffect());
+    EXPECT_EQ(Pieces::steps, 1);
+    std::filesystem::remove(assets / "click.mp3");
+    EXPECT_NE(player().playEffect("click.mp3"), 0u) << "kept from its whole decode";
+    EXPECT_TRUE(engineLines().empty());
+}
+
 // Decoding ahead says nothing; the first play reports what it always did,
 // once, and plays what decodes.
 TEST_F(MixerDeviceTest, ABadEffectDecodedAheadIsReportedOnlyWhenPlayed) {
@@ -639,17 +717,25 @@ TEST_F(MixerDeviceTest, ABadEffectDecodedAheadIsReportedOnlyWhenPlayed) {
         {"halfframe.mp3", mp3.substr(0, 10 * kMp3Frame + 200), "cut short: its last MP3 frame lacks 217", true},
         {"empty.mp3", "", "empty", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        writeFile(c.file, c.bytes);
-        player().prepareEffect(c.file);
-        player().prepareNextEffect();
-        EXPECT_TRUE(reportsAbout(c.file).empty());
-        EXPECT_EQ(player().playEffect(c.file) != 0, c.plays);
-        EXPECT_EQ(player().playEffect(c.file) != 0, c.plays);
-        const std::vector<std::string> reports = reportsAbout(c.file);
-        ASSERT_EQ(reports.size(), 1u);
-        EXPECT_NE(reports[0].find(c.problem), std::string::npos) << reports[0];
+    // Decoded whole ahead, and in pieces.
+    for (EffectInPiecesMaker maker : {EffectInPiecesMaker(nullptr), EffectInPiecesMaker(countedPieces)}) {
+        mixer->setEffectInPieces(maker);
+        Pieces::reset();
+        for (const Case& c : cases) {
+            const std::string file = std::string(maker ? "pieces-" : "") + c.file;
+            SCOPED_TRACE(file);
+            writeFile(file, c.bytes);
+            player().prepareEffect(file.c_str());
+            while (player().prepareNextEffect()) {
+            }
+            EXPECT_TRUE(reportsAbout(file).empty());
+            EXPECT_EQ(player().playEffect(file.c_str()) != 0, c.plays);
+            EXPECT_EQ(player().playEffect(file.c_str()) != 0, c.plays);
+            const std::vector<std::string> reports = reportsAbout(file);
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_NE(reports[0].find(c.problem), std::string::npos) << reports[0];
+        }
+        EXPECT_EQ(Pieces::made, 0) << "a file with a problem is not decoded ahead";
     }
 }
 
