@@ -83,20 +83,25 @@ constexpr double kQuietFrameMs = 2;
 // The work of each frame, in milliseconds.
 class FrameTimes {
 public:
+    // A phone-class processor's aim: half an animation frame at 60 Hz.
+    static constexpr double kLongMs = 8;
+
     void add(double ms) {
         if (times_.size() < kKept) times_.push_back(float(ms));
         longest_ = std::max(longest_, ms);
         total_ += ms;
         ++frames_;
+        if (ms > kLongMs) ++long_;
     }
     void reset() { *this = FrameTimes(); }
     std::string json() const {
         std::vector<float> sorted = times_;
         std::sort(sorted.begin(), sorted.end());
         const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, size_t(sorted.size() * 0.99))];
-        char text[160];
-        std::snprintf(text, sizeof text, "{\"frames\": %ld, \"longestMs\": %.3f, \"p99Ms\": %.3f, \"meanMs\": %.3f}",
-                      frames_, longest_, p99, frames_ ? total_ / double(frames_) : 0.0);
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "{\"frames\": %ld, \"longestMs\": %.3f, \"p99Ms\": %.3f, \"meanMs\": %.3f, \"over8Ms\": %ld}",
+                      frames_, longest_, p99, frames_ ? total_ / double(frames_) : 0.0, long_);
         return text;
     }
 
@@ -104,7 +109,7 @@ private:
     static constexpr size_t kKept = 1 << 18;  // over an hour at 60 frames a second
     std::vector<float> times_;
     double longest_ = 0, total_ = 0;
-    long frames_ = 0;
+    long frames_ = 0, long_ = 0;
 };
 
 struct Web {

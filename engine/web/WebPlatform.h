@@ -47,7 +47,8 @@ extern "C" {
 // The device's Back key: a key release delivered by the next frame.
 void web_back();
 // The game's own work per frame (input, update and draw submission) since
-// the last reset, as JSON: {"frames", "longestMs", "p99Ms", "meanMs"}.
+// the last reset, as JSON: {"frames", "longestMs", "p99Ms", "meanMs",
+// "over8Ms"}, the last the frames that took over 8 ms.
 const char* web_frame_stats();
 void web_frame_stats_reset();
 // The running scene graph as JSON, the headless dump's format.

@@ -69,7 +69,8 @@ try {
       const stats = await h.frameStats(page);
       console.log(`${device}${rate === 1 ? '' : ` at ${rate}x CPU slowdown`}: the game's own work per frame over ` +
                   `${stats.frames} frames: longest ${stats.longestMs.toFixed(2)} ms, 99th percentile ` +
-                  `${stats.p99Ms.toFixed(2)} ms, mean ${stats.meanMs.toFixed(2)} ms; heap in the studio: ` +
+                  `${stats.p99Ms.toFixed(2)} ms, mean ${stats.meanMs.toFixed(2)} ms, ${stats.over8Ms ?? '?'} over 8 ms; ` +
+                  `heap in the studio: ` +
                   `wasm memory ${mb(heap.wasm)}, JS heap ${mb(heap.js)}`);
       await context.close();
     }
