@@ -88,7 +88,8 @@ public:
                          int* height);
 
 private:
-    SDL_Texture* stretch(SDL_Texture* source, int width, int height);
+    SDL_Texture* stretch(SDL_Texture* source, int width, int height, SDL_Texture* reuse);
+    SDL_Texture* takeEvictable(int width, int height);
     bool roomFor(size_t bytes) const;
     void evictFor(size_t bytes);
 
