@@ -185,6 +185,7 @@ struct CacheState {
     std::unordered_map<const Texture*, long> lastHeld;  // round a node last held it
     long round = 0;
     size_t unusedBudget = TextureCache::kDefaultUnusedBudget;
+    size_t giveBackPerFrame = TextureCache::kDefaultGiveBackPerFrame;
     double lastDecodeSeconds = 0;
     std::deque<std::string> toName;  // prefetched with no workers, named by collect()
 
@@ -333,6 +334,7 @@ void TextureCache::reload(Texture* t) {
 }
 
 void TextureCache::setUnusedBudget(size_t bytes) { state().unusedBudget = bytes; }
+void TextureCache::setGiveBackPerFrame(size_t bytes) { state().giveBackPerFrame = bytes; }
 
 void TextureCache::releaseUnused() {
     CacheState& s = state();
@@ -353,9 +355,12 @@ void TextureCache::releaseUnused() {
     }
     if (unused <= s.unusedBudget) return;
     std::sort(candidates.begin(), candidates.end());
+    size_t given = 0;
     for (const auto& [held, t] : candidates) {
-        if (unused <= s.unusedBudget) break;
-        unused -= size_t(t->pixelsWide()) * size_t(t->pixelsHigh()) * 4;
+        if (unused <= s.unusedBudget || given >= s.giveBackPerFrame) break;
+        const size_t bytes = size_t(t->pixelsWide()) * size_t(t->pixelsHigh()) * 4;
+        unused -= bytes;
+        given += bytes;
         t->unload();
         s.unloaded.insert(t);
     }

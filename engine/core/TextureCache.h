@@ -76,9 +76,13 @@ public:
     // ago are given back, keeping their size, and decoded again when next
     // named. Called once a frame, after the frame's nodes are freed. With
     // no decoding threads nothing is given back: decoding again would take
-    // the main thread's frames.
+    // the main thread's frames. At most `giveBackPerFrame` bytes go back in one frame (one picture at
+    // least): a studio let go is some 80 MiB, and handing its pages back to
+    // the system at once took 15 ms of one frame.
     static constexpr size_t kDefaultUnusedBudget = size_t(8) << 20;
+    static constexpr size_t kDefaultGiveBackPerFrame = size_t(16) << 20;
     static void setUnusedBudget(size_t bytes);
+    static void setGiveBackPerFrame(size_t bytes);
     void releaseUnused();
 
     // What the named pictures hold: decoded pixels not yet handed to a

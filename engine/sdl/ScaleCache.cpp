@@ -66,9 +66,14 @@ SDL_Texture* ScaleCache::copyFor(SdlTexture& t, int width, int height) {
     // texture: a new one of a screen's size costs more to make (SDL clears
     // it, and each page is touched for the first time) than the stretch.
     SDL_Texture* reused = book_->bytes + bytes > budget_ ? takeEvictable(width, height) : nullptr;
+    // One new texture a frame: the first frame after a flip would make one
+    // for each picture at once (two full-screen ones took 11 ms); the rest
+    // are drawn directly, which costs less than making them, and stay due.
+    if (!reused && madeThisFrame_) return nullptr;
     evictFor(bytes);
     SDL_Texture* copy = stretch(t.texture, width, height, reused);
     if (!copy) return nullptr;
+    if (!reused) madeThisFrame_ = true;
     book_->seen.erase({&t, width, height});
     t.copies.push_back({copy, width, height, frame_});
     t.book = book_;

@@ -561,6 +561,53 @@ TEST_F(TextureCacheTest, PicturesNoNodeHoldsAreGivenBackPastTheBudgetOldestFirst
     cache.setUnusedBudget(TextureCache::kDefaultUnusedBudget);
 }
 
+// A screen let go at once is given back over several frames: at most the
+// per-frame amount each, and one picture at least.
+TEST_F(TextureCacheTest, PicturesLetGoTogetherAreGivenBackAFewAFrame) {
+    TextureCache& cache = TextureCache::instance();
+    const size_t onePicture = 32 * 16 * 4;
+    cache.setUnusedBudget(0);
+    struct Case {
+        size_t perFrame;
+        std::vector<int> givenBackAfterEachFrame;
+    };
+    const Case cases[] = {
+        {2 * onePicture, {2, 4, 5}},
+        {onePicture / 2, {1, 2, 3, 4, 5}},
+        {100 * onePicture, {5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.perFrame);
+        cache.setGiveBackPerFrame(c.perFrame);
+        std::vector<Sprite*> sprites;
+        for (int i = 0; i < 5; ++i) {
+            const std::string name = "screen_" + std::to_string(c.perFrame) + "_" + std::to_string(i) + ".png";
+            makePicture(name, 32, 16);
+            sprites.push_back(Sprite::create(name));
+            sprites.back()->retain();
+        }
+        ReleasePool::drain();
+        cache.waitUntilDecoded();
+        std::vector<Texture*> textures;
+        for (Sprite* s : sprites) {
+            textures.push_back(s->getTexture());
+            ASSERT_TRUE(textures.back()->isReady());
+            textures.back()->rendererTexture = std::make_unique<RendererTexture>();
+            textures.back()->releasePixels();
+        }
+        cache.releaseUnused();
+        for (Sprite* s : sprites) s->release();
+        for (size_t frame = 0; frame < c.givenBackAfterEachFrame.size(); ++frame) {
+            cache.releaseUnused();
+            const auto given = std::count_if(textures.begin(), textures.end(),
+                                             [](Texture* t) { return t->rendererTexture == nullptr; });
+            EXPECT_EQ(given, c.givenBackAfterEachFrame[frame]) << "frame " << frame;
+        }
+    }
+    cache.setGiveBackPerFrame(TextureCache::kDefaultGiveBackPerFrame);
+    cache.setUnusedBudget(TextureCache::kDefaultUnusedBudget);
+}
+
 // Decoding on the main thread (a browser without threads), a picture named
 // again would cost frames: nothing is given back there.
 TEST_F(TextureCacheTest, WithNoDecodingThreadsPicturesAreNotGivenBack) {

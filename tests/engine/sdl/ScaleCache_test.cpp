@@ -175,3 +175,24 @@ TEST_F(ScaleCacheTest, ACopyMadeWhereOneOfTheSameSizeWasPushedOutDrawsTheNewPict
     other->release();
     ReleasePool::drain();
 }
+
+// After a flip every picture settles at its size in the same frame: their
+// copies are made a frame apart, the pixels the same meanwhile.
+TEST_F(ScaleCacheTest, CopiesDueTogetherAreMadeOneAFrame) {
+    Texture* other = pattern(29, 31);
+    auto both = [&] {
+        renderer->beginFrame();
+        draw(picture, 0, 0, 100, 80);
+        draw(other, 100, 0, 90, 70);
+        renderer->endFrame();
+        return surfacePixels();
+    };
+    const std::vector<uint8_t> direct = both();
+    const size_t sizes[] = {100 * 80 * 4, 100 * 80 * 4 + 90 * 70 * 4, 100 * 80 * 4 + 90 * 70 * 4};
+    for (size_t expected : sizes) {
+        EXPECT_TRUE(both() == direct);
+        EXPECT_EQ(renderer->scaleCacheBytes(), expected);
+    }
+    other->release();
+    ReleasePool::drain();
+}
