@@ -183,6 +183,10 @@ struct CacheState {
     // Pictures no node holds, given back (see releaseUnused), decoded again when named.
     std::unordered_set<Texture*> unloaded;
     std::unordered_map<const Texture*, long> lastHeld;  // round a node last held it
+    // Held pictures decoded and not drawn yet: the round they were first seen so.
+    std::unordered_map<const Texture*, long> undrawnSince;
+    std::unordered_set<Texture*> resting;  // held, given back until drawn
+    std::unordered_set<const Texture*> restOnArrival;  // named to rest: checked and described, then given back
     long round = 0;
     size_t unusedBudget = TextureCache::kDefaultUnusedBudget;
     size_t giveBackPerFrame = TextureCache::kDefaultGiveBackPerFrame;
@@ -272,11 +276,25 @@ void TextureCache::setWorkerCount(int workers) {
     for (const std::string& name : names) addImage(name);
 }
 
-Texture* TextureCache::addImage(const std::string& fileName) {
+Texture* TextureCache::addImage(const std::string& fileName) { return add(fileName, false); }
+
+Texture* TextureCache::addResting(const std::string& fileName) { return add(fileName, state().workerCount != 0); }
+
+void TextureCache::prefetchResting(const std::vector<std::string>& fileNames) {
+    if (state().workerCount == 0) {
+        prefetch(fileNames);
+        return;
+    }
+    for (const std::string& name : fileNames) addResting(name);
+}
+
+Texture* TextureCache::add(const std::string& fileName, bool rest) {
     CacheState& s = state();
     if (auto it = s.textures.find(fileName); it != s.textures.end()) {
         Texture* t = it->second;
-        if (s.unloaded.erase(t)) reload(t);
+        if (rest) return t;
+        s.restOnArrival.erase(t);
+        if (s.unloaded.erase(t) || s.resting.erase(t)) reload(t);
         return t;
     }
 
@@ -299,6 +317,7 @@ Texture* TextureCache::addImage(const std::string& fileName) {
 
     auto* t = new Texture(fileName, w, h, file.contentScale);
     s.textures[fileName] = t;
+    if (rest) s.restOnArrival.insert(t);
     t->retain();  // held by the queue until decoded
     s.queue(Job{t, file.path, 0, {}});
     return t;
@@ -342,10 +361,13 @@ void TextureCache::releaseUnused() {
     // named again would cost the frames; there the GPU holds the pixels.
     if (s.workerCount == 0) return;
     const long round = ++s.round;
+    restUndrawn(round);
     size_t unused = 0;
     std::vector<std::pair<long, Texture*>> candidates;
     for (const auto& [name, t] : s.textures) {
-        if (!t->rendererTexture || !t->isReady()) continue;
+        // Pixels in the renderer, or decoded and never drawn (a picture
+        // named ahead that no node came to hold).
+        if (!t->isReady() || (!t->rendererTexture && t->pixels().empty())) continue;
         if (t->referenceCount() > 1) {
             s.lastHeld[t] = round;
             continue;
@@ -370,6 +392,48 @@ void TextureCache::releaseUnused() {
     malloc_trim(0);
 #endif
 }
+
+void TextureCache::restUndrawn(long round) {
+    CacheState& s = state();
+    for (const auto& [name, t] : s.textures) {
+        const bool undrawn = t->isReady() && !t->rendererTexture && !t->pixels().empty() &&
+                             t->referenceCount() > 1 && t->pixels().size() <= kRestingMax;
+        if (!undrawn) {
+            s.undrawnSince.erase(t);
+            continue;
+        }
+        const long since = s.undrawnSince.emplace(t, round).first->second;
+        if (round - since + 1 < kRestAfterFrames) continue;  // undrawn in this frame and the ones before
+        s.undrawnSince.erase(t);
+        t->unload();
+        s.resting.insert(t);
+    }
+}
+
+bool TextureCache::wake(const Texture* texture) {
+    CacheState& s = state();
+    auto it = s.resting.find(const_cast<Texture*>(texture));
+    if (it == s.resting.end()) return texture->isReady();
+    Texture* t = *it;
+    s.resting.erase(it);
+    const assets::File file = assets::find(t->fileName(), assets::Kind::Picture);
+    if (!file.present()) {
+        reportFileProblemOnce(t->fileName(), file.problem);
+        t->setFailed();
+        return false;
+    }
+    Job job{t, file.path, s.generation, {}};
+    Result r = decodeJob(job);
+    if (r.error.empty()) {
+        t->setPixels(std::move(r.pixels), r.facts);
+    } else {
+        reportFileProblemOnce(t->fileName(), r.error);
+        t->setFailed();
+    }
+    return t->isReady();
+}
+
+size_t TextureCache::restingCount() const { return state().resting.size(); }
 
 void TextureCache::fileArrived(const std::string& path) {
     CacheState& s = state();
@@ -442,11 +506,17 @@ void TextureCache::collect(double budgetSeconds) {
         }
         s.lastDecodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    bool rested = false;
     for (Result& r : done) {
         // A result from before the last clear is of a texture no longer held.
         const bool current = r.generation == s.generation;
         if (current && r.error.empty()) {
             r.texture->setPixels(std::move(r.pixels), r.facts);
+            if (s.restOnArrival.erase(r.texture)) {
+                r.texture->unload();
+                s.resting.insert(r.texture);
+                rested = true;
+            }
         } else if (current) {
             reportFileProblemOnce(r.texture->fileName(), r.error);
             r.texture->setFailed();
@@ -457,6 +527,11 @@ void TextureCache::collect(double budgetSeconds) {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.outstanding -= done.size();
     }
+#if defined(__GLIBC__)
+    // Small pictures given back at once leave their room in the arenas
+    // (20 MiB of a studio's thumbnails): hand it back too.
+    if (rested) malloc_trim(0);
+#endif
 }
 
 double TextureCache::lastDecodeSeconds() const { return state().lastDecodeSeconds; }
@@ -520,6 +595,9 @@ void TextureCache::clear() {
     s.toName.clear();
     s.unloaded.clear();
     s.lastHeld.clear();
+    s.undrawnSince.clear();
+    s.resting.clear();
+    s.restOnArrival.clear();
 }
 
 }  // namespace eng
