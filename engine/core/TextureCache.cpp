@@ -127,6 +127,9 @@ struct Job {
     std::string path;
     unsigned generation = 0;  // of the cache, when queued
     std::vector<uint8_t> pixels;  // room for the decoded pixels, reserved on the main thread
+    // Named to rest: decoded to check it and learn its facts, into the
+    // worker's own room, which it keeps for the next (the pixels are not kept).
+    bool rest = false;
 };
 
 struct Result {
@@ -135,11 +138,12 @@ struct Result {
     std::string error;  // empty on success
     PixelFacts facts;
     unsigned generation = 0;
+    bool rest = false;  // no pixels: only checked and described
 };
 
 // The result of a finished decode, and what drawing needs to know of it.
 Result finish(const Job& job, PngDecode& decode, std::string error) {
-    Result r{job.texture, {}, std::move(error), {}, job.generation};
+    Result r{job.texture, {}, std::move(error), {}, job.generation, job.rest};
     if (r.error.empty()) {
         r.facts = decode.facts(job.texture->pixelsWide(), job.texture->pixelsHigh());
         r.pixels = std::move(decode.pixels());
@@ -149,11 +153,21 @@ Result finish(const Job& job, PngDecode& decode, std::string error) {
 
 // Decodes a job's picture at once (on a worker).
 Result decodeJob(Job& job) {
+    // A thumbnail's room, taken and freed for each of a studio's 130, left
+    // 20 MiB of holes in the arenas.
+    thread_local std::vector<uint8_t> restingRoom;
+    if (job.rest) job.pixels = std::move(restingRoom);
     PngDecode decode;
     std::string error;
     if (decode.begin(job.path, job.texture->pixelsWide(), job.texture->pixelsHigh(), error, std::move(job.pixels)))
         decode.step(std::numeric_limits<int>::max(), error);
-    return finish(job, decode, std::move(error));
+    Result r = finish(job, decode, std::move(error));
+    if (job.rest) {
+        restingRoom = std::move(r.pixels);
+        restingRoom.clear();
+        r.pixels = {};
+    }
+    return r;
 }
 
 // The picture the main thread is decoding, when there are no workers.
@@ -183,10 +197,11 @@ struct CacheState {
     // Pictures no node holds, given back (see releaseUnused), decoded again when named.
     std::unordered_set<Texture*> unloaded;
     std::unordered_map<const Texture*, long> lastHeld;  // round a node last held it
+    std::unordered_map<const Texture*, long> lastNamed;  // round it was last named
     // Held pictures decoded and not drawn yet: the round they were first seen so.
     std::unordered_map<const Texture*, long> undrawnSince;
     std::unordered_set<Texture*> resting;  // held, given back until drawn
-    std::unordered_set<const Texture*> restOnArrival;  // named to rest: checked and described, then given back
+    std::unordered_set<const Texture*> restOnArrival;  // named to rest, not named since by addImage
     long round = 0;
     size_t unusedBudget = TextureCache::kDefaultUnusedBudget;
     size_t giveBackPerFrame = TextureCache::kDefaultGiveBackPerFrame;
@@ -212,7 +227,7 @@ struct CacheState {
         // renderer's copies (15-18 MB in the tour). From this thread's arena
         // it is reused by the next copies and pictures. Only the worker writes it.
         const Texture* t = job.texture;
-        if (workerCount != 0) job.pixels.reserve(size_t(t->pixelsWide()) * size_t(t->pixelsHigh()) * 4);
+        if (workerCount != 0 && !job.rest) job.pixels.reserve(size_t(t->pixelsWide()) * size_t(t->pixelsHigh()) * 4);
         {
             std::lock_guard<std::mutex> lock(mutex);
             job.generation = generation;
@@ -292,6 +307,7 @@ Texture* TextureCache::add(const std::string& fileName, bool rest) {
     CacheState& s = state();
     if (auto it = s.textures.find(fileName); it != s.textures.end()) {
         Texture* t = it->second;
+        s.lastNamed[t] = s.round;
         if (rest) return t;
         s.restOnArrival.erase(t);
         if (s.unloaded.erase(t) || s.resting.erase(t)) reload(t);
@@ -317,9 +333,10 @@ Texture* TextureCache::add(const std::string& fileName, bool rest) {
 
     auto* t = new Texture(fileName, w, h, file.contentScale);
     s.textures[fileName] = t;
+    s.lastNamed[t] = s.round;
     if (rest) s.restOnArrival.insert(t);
     t->retain();  // held by the queue until decoded
-    s.queue(Job{t, file.path, 0, {}});
+    s.queue(Job{t, file.path, 0, {}, rest});
     return t;
 }
 
@@ -365,12 +382,20 @@ void TextureCache::releaseUnused() {
     size_t unused = 0;
     std::vector<std::pair<long, Texture*>> candidates;
     for (const auto& [name, t] : s.textures) {
-        // Pixels in the renderer, or decoded and never drawn (a picture
-        // named ahead that no node came to hold).
-        if (!t->isReady() || (!t->rendererTexture && t->pixels().empty())) continue;
+        if (!t->isReady()) continue;
+        const bool uploaded = t->rendererTexture != nullptr;
+        if (!uploaded && t->pixels().empty()) continue;
         if (t->referenceCount() > 1) {
             s.lastHeld[t] = round;
             continue;
+        }
+        // Decoded and never drawn: named ahead for a screen to come, it
+        // stays; held since it was named and let go (a board's first
+        // hairstyle, replaced), it is as unused as a drawn one.
+        if (!uploaded) {
+            const auto held = s.lastHeld.find(t);
+            const auto named = s.lastNamed.find(t);
+            if (held == s.lastHeld.end() || (named != s.lastNamed.end() && held->second <= named->second)) continue;
         }
         unused += size_t(t->pixelsWide()) * size_t(t->pixelsHigh()) * 4;
         candidates.emplace_back(s.lastHeld[t], t);
@@ -506,17 +531,18 @@ void TextureCache::collect(double budgetSeconds) {
         }
         s.lastDecodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    bool rested = false;
     for (Result& r : done) {
         // A result from before the last clear is of a texture no longer held.
         const bool current = r.generation == s.generation;
-        if (current && r.error.empty()) {
+        if (current && r.error.empty() && r.rest) {
+            // Known now, and given back at once; named since by addImage,
+            // it is decoded again to be kept.
+            r.texture->setPixels({}, r.facts);
+            r.texture->unload();
+            if (s.restOnArrival.erase(r.texture)) s.resting.insert(r.texture);
+            else reload(r.texture);
+        } else if (current && r.error.empty()) {
             r.texture->setPixels(std::move(r.pixels), r.facts);
-            if (s.restOnArrival.erase(r.texture)) {
-                r.texture->unload();
-                s.resting.insert(r.texture);
-                rested = true;
-            }
         } else if (current) {
             reportFileProblemOnce(r.texture->fileName(), r.error);
             r.texture->setFailed();
@@ -527,11 +553,6 @@ void TextureCache::collect(double budgetSeconds) {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.outstanding -= done.size();
     }
-#if defined(__GLIBC__)
-    // Small pictures given back at once leave their room in the arenas
-    // (20 MiB of a studio's thumbnails): hand it back too.
-    if (rested) malloc_trim(0);
-#endif
 }
 
 double TextureCache::lastDecodeSeconds() const { return state().lastDecodeSeconds; }
@@ -595,6 +616,7 @@ void TextureCache::clear() {
     s.toName.clear();
     s.unloaded.clear();
     s.lastHeld.clear();
+    s.lastNamed.clear();
     s.undrawnSince.clear();
     s.resting.clear();
     s.restOnArrival.clear();

@@ -562,6 +562,34 @@ TEST_F(TextureCacheTest, PicturesNoNodeHoldsAreGivenBackPastTheBudgetOldestFirst
     cache.setUnusedBudget(TextureCache::kDefaultUnusedBudget);
 }
 
+// Decoded and never drawn: a picture named ahead for a screen to come keeps
+// its pixels; one a node held and let go (a hairstyle replaced before it
+// was drawn) is given back past the budget, as a drawn one is.
+TEST_F(TextureCacheTest, UndrawnPicturesLetGoAreGivenBackButOnesNamedAheadAreKept) {
+    TextureCache& cache = TextureCache::instance();
+    cache.setUnusedBudget(0);
+    makePicture("ahead.png", 64, 32);
+    makePicture("replaced.png", 64, 32);
+    cache.prefetch({"ahead.png"});
+    Sprite* replaced = Sprite::create("replaced.png");
+    replaced->retain();
+    ReleasePool::drain();
+    cache.waitUntilDecoded();
+    cache.releaseUnused();
+    Texture* letGo = replaced->getTexture();
+    replaced->release();
+    for (int frame = 0; frame < 3; ++frame) cache.releaseUnused();
+    EXPECT_EQ(letGo->state(), Texture::State::Pending);
+    EXPECT_TRUE(letGo->pixels().empty());
+    Texture* ahead = cache.addImage("ahead.png");
+    EXPECT_TRUE(ahead->isReady() && !ahead->pixels().empty());
+    EXPECT_EQ(cache.addImage("replaced.png"), letGo);
+    cache.waitUntilDecoded();
+    EXPECT_TRUE(letGo->isReady()) << "named again, decoded again";
+    EXPECT_EQ(reportsAbout("replaced.png"), 0);
+    cache.setUnusedBudget(TextureCache::kDefaultUnusedBudget);
+}
+
 // A screen let go at once is given back over several frames: at most the
 // per-frame amount each, and one picture at least.
 TEST_F(TextureCacheTest, PicturesLetGoTogetherAreGivenBackAFewAFrame) {
