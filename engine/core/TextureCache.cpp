@@ -163,7 +163,10 @@ Result decodeJob(Job& job) {
         decode.step(std::numeric_limits<int>::max(), error);
     Result r = finish(job, decode, std::move(error));
     if (job.rest) {
-        restingRoom = std::move(r.pixels);
+        // Kept for the next only if it is a thumbnail's: a worker holding a
+        // screen's picture of room for nothing would cost more than it saves.
+        constexpr size_t kKeptRoom = size_t(1) << 20;
+        restingRoom = r.pixels.capacity() <= kKeptRoom ? std::move(r.pixels) : std::vector<uint8_t>();
         restingRoom.clear();
         r.pixels = {};
     }
