@@ -20,9 +20,9 @@
 #include "core/TextureCache.h"
 #include "sdl/FrameDriver.h"
 #include "platform/PlatformSetup.h"
-#include "sdl/MixerSoundDevice.h"
 #include "sdl/SdlRenderer.h"
 #include "sdl/SdlView.h"
+#include "sdl/StartingSoundDevice.h"
 #include "web/WebActivity.h"
 
 namespace eng {
@@ -112,6 +112,7 @@ struct Web {
     FrameTimes times;
     bool firstFrameTold = false;
     bool shadersWarmed = false;
+    StartingSoundDevice* startingSound = nullptr;  // until it has opened (owned by the audio player)
     int waitTold = 0;  // what the page last heard of pictures in view still arriving
     bool running = false;
 };
@@ -179,6 +180,7 @@ void shutDown() {
     w.running = false;
     SDL_DelEventWatch(watchVisibility, nullptr);
     w.driver.reset();
+    w.startingSound = nullptr;
     SdlView* view = SdlView::running();
     tearDownSharedServices(view ? view->renderer() : nullptr);  // closes the sound device too
     w.activity.reset();
@@ -188,6 +190,10 @@ void shutDown() {
 void frame() {
     Web& w = web();
     const double start = emscripten_get_now();
+    if (w.shadersWarmed && w.startingSound) {
+        w.startingSound->open();
+        w.startingSound = nullptr;
+    }
     if (w.firstFrameTold && !w.shadersWarmed) {
         w.shadersWarmed = true;
         if (SdlView* view = SdlView::running()) warmShaderPrograms(view->sdlRenderer());
@@ -240,7 +246,14 @@ bool start(NativeEntryPoint entry, std::string* error) {
         *error = std::string("cannot start SDL: ") + SDL_GetError();
         return false;
     }
-    setUpSharedServices(w.options, std::make_unique<MixerSoundDevice>());
+    // Opening SDL audio and the mixer, and with them the page's AudioContext,
+    // is 25-30 ms of the main thread at 4x CPU slowdown: done at the start of
+    // the third frame, after the shader programs' warming. What the title asks
+    // of the sound meanwhile (its music) waits for it; the context would be
+    // held until the first touch anyway.
+    auto sound = StartingSoundDevice::forMixerWithoutThread();
+    w.startingSound = sound.get();
+    setUpSharedServices(w.options, std::move(sound));
     char* index = web_page_index();
     std::string problem;
     assets::expectIndex(index, &problem);
