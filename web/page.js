@@ -311,6 +311,13 @@ window.dressupPageStarted = true;
     var worker = navigator.serviceWorker && navigator.serviceWorker.controller;
     return open(build.code).then(function (got) {
       if (!got.kept || !worker) return readBody(build.code, got.response.body, got.kept, onBytes);
+      // Asked for now, while the title's bundle is read: in by the time the
+      // game starts, instead of fetched from the worker only then.
+      var ahead = document.createElement('link');
+      ahead.rel = 'preload';
+      ahead.as = 'script';
+      ahead.href = build.code;
+      document.head.appendChild(ahead);
       onBytes(build.files[build.code] || 0);
       return build.code;
     });
