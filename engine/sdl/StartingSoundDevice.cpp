@@ -16,6 +16,12 @@ std::unique_ptr<StartingSoundDevice> StartingSoundDevice::forMixer() {
         [] { return std::unique_ptr<SoundDevice>(std::make_unique<MixerSoundDevice>()); });
 }
 
+std::unique_ptr<StartingSoundDevice> StartingSoundDevice::forMixerWithoutThread() {
+    return std::make_unique<StartingSoundDevice>(
+        [] { return std::shared_ptr<void>(std::make_shared<detail::MixerSession>(nullptr, /*logs=*/true)); },
+        [] { return std::unique_ptr<SoundDevice>(std::make_unique<MixerSoundDevice>()); });
+}
+
 StartingSoundDevice::~StartingSoundDevice() {
     join();
     device_.reset();
@@ -56,6 +62,11 @@ SoundDevice* StartingSoundDevice::ready(bool wait) {
 
 bool StartingSoundDevice::poll() { return ready(false) != nullptr; }
 
+void StartingSoundDevice::open() {
+    if (!thread_ && !prepared_) run(this);
+    ready(true);
+}
+
 void StartingSoundDevice::call(std::function<void(SoundDevice&)> f) {
     if (SoundDevice* d = ready(false)) f(*d);
     else queued_.push_back(std::move(f));
@@ -91,6 +102,9 @@ void StartingSoundDevice::stopAllEffects() {
 }
 void StartingSoundDevice::setEffectsVolume(float volume) {
     call([=](SoundDevice& d) { d.setEffectsVolume(volume); });
+}
+void StartingSoundDevice::prepareEffect(const std::string& path, const std::string& file) {
+    call([=](SoundDevice& d) { d.prepareEffect(path, file); });
 }
 void StartingSoundDevice::pauseDevice(bool paused) {
     call([=](SoundDevice& d) { d.pauseDevice(paused); });
