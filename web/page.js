@@ -135,9 +135,14 @@ window.dressupPageStarted = true;
   // A few entries above the page's own, each marked with its depth: Backs
   // that come faster than the page can restore an entry (two within a
   // millisecond) still land on the game's own entries, never off the page.
+  // They are made once the title is shown: each is a navigation within the
+  // page, 10-13 ms of the start at 4x CPU slowdown; before that, Back leaves
+  // the page, as it does from any page still loading.
   var GUARD_DEPTH = 4;
-  history.replaceState({dressup: 'page', depth: 0}, '');
-  for (var d = 1; d <= GUARD_DEPTH; ++d) history.pushState({dressup: 'game', depth: d}, '');
+  function guardHistory() {
+    history.replaceState({dressup: 'page', depth: 0}, '');
+    for (var d = 1; d <= GUARD_DEPTH; ++d) history.pushState({dressup: 'game', depth: d}, '');
+  }
   window.addEventListener('popstate', function (e) {
     var depth = e.state && e.state.dressup ? e.state.depth || 0 : -1;
     if (state !== 'running') {
@@ -169,6 +174,7 @@ window.dressupPageStarted = true;
     console.log('dressup: ready');
     loading.hidden = true;
     canvas.focus();
+    setTimeout(guardHistory, 0);
   }
 
   function onGameEnded() {
@@ -311,6 +317,13 @@ window.dressupPageStarted = true;
     var worker = navigator.serviceWorker && navigator.serviceWorker.controller;
     return open(build.code).then(function (got) {
       if (!got.kept || !worker) return readBody(build.code, got.response.body, got.kept, onBytes);
+      // Asked for now, while the title's bundle is read: in by the time the
+      // game starts, instead of fetched from the worker only then.
+      var ahead = document.createElement('link');
+      ahead.rel = 'preload';
+      ahead.as = 'script';
+      ahead.href = build.code;
+      document.head.appendChild(ahead);
       onBytes(build.files[build.code] || 0);
       return build.code;
     });

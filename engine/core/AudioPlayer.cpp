@@ -20,7 +20,9 @@ std::unique_ptr<SoundDevice>& installedDevice() {
 
 // The game passes floats; tracing their exact double (0.30000001192092896)
 // would make every trace read oddly, so the shortest decimal that reads back
-// as the same float is traced instead.
+// as the same float is traced instead. Finding it is slow where the
+// library has no floating-point <charconv> (the browser's, 5-9 ms of the
+// game's start at 4x CPU slowdown): done only when something records.
 double traced(float value) {
     if (!std::isfinite(value)) return value;
     char text[32];
@@ -111,13 +113,13 @@ void AudioPlayer::stopBackgroundMusic(bool releaseData) {
 }
 
 void AudioPlayer::setBackgroundMusicVolume(float volume) {
-    record("music.volume", {traced(volume)});
+    if (Trace::recording()) record("music.volume", {traced(volume)});
     if (SoundDevice* d = device()) d->setMusicVolume(volume);
 }
 
 unsigned AudioPlayer::playEffect(const char* file, bool loop, float pitch, float pan, float gain) {
     const std::string name = nameOf(file);
-    record("effect.play", {name, loop, traced(pitch), traced(pan), traced(gain)});
+    if (Trace::recording()) record("effect.play", {name, loop, traced(pitch), traced(pan), traced(gain)});
     const assets::File found = findSound(name);
     if (found.state == assets::File::State::Refused || found.arriving()) return 0;
     SoundDevice* d = device();
@@ -140,7 +142,7 @@ void AudioPlayer::stopAllEffects() {
 }
 
 void AudioPlayer::setEffectsVolume(float volume) {
-    record("effects.volume", {traced(volume)});
+    if (Trace::recording()) record("effects.volume", {traced(volume)});
     if (SoundDevice* d = device()) d->setEffectsVolume(volume);
 }
 

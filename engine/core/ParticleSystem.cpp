@@ -483,7 +483,8 @@ void ParticleSystem::update(float dt) {
 
 void ParticleSystem::draw(DrawContext& ctx, const Affine& world) {
     Impl& m = *impl_;
-    if (!ctx.renderer || m.particles.empty() || !m.texture || !m.texture->isReady() || getOpacity() == 0) return;
+    if (!ctx.renderer || m.particles.empty() || !m.texture || getOpacity() == 0) return;
+    if (!m.texture->isReady() && !TextureCache::instance().wake(m.texture)) return;
     // Particles are in the scene's space; what the drawing pass puts above
     // the scene (a transition's flip) still applies to them.
     Affine above = Affine::identity();

@@ -75,7 +75,7 @@ void drawTextureQuad(DrawContext& ctx, const Affine& world, const Texture* textu
         ++ctx.culled;
         return;
     }
-    if (!texture->isReady()) {
+    if (!texture->isReady() && !TextureCache::instance().wake(texture)) {
         // A frame that misses a picture still decoding is not complete.
         if (texture->state() == Texture::State::Pending) ++ctx.pending;
         if (texture->isArriving()) {

@@ -127,6 +127,9 @@ struct Job {
     std::string path;
     unsigned generation = 0;  // of the cache, when queued
     std::vector<uint8_t> pixels;  // room for the decoded pixels, reserved on the main thread
+    // Named to rest: decoded to check it and learn its facts, into the
+    // worker's own room, which it keeps for the next (the pixels are not kept).
+    bool rest = false;
 };
 
 struct Result {
@@ -135,11 +138,12 @@ struct Result {
     std::string error;  // empty on success
     PixelFacts facts;
     unsigned generation = 0;
+    bool rest = false;  // no pixels: only checked and described
 };
 
 // The result of a finished decode, and what drawing needs to know of it.
 Result finish(const Job& job, PngDecode& decode, std::string error) {
-    Result r{job.texture, {}, std::move(error), {}, job.generation};
+    Result r{job.texture, {}, std::move(error), {}, job.generation, job.rest};
     if (r.error.empty()) {
         r.facts = decode.facts(job.texture->pixelsWide(), job.texture->pixelsHigh());
         r.pixels = std::move(decode.pixels());
@@ -149,11 +153,24 @@ Result finish(const Job& job, PngDecode& decode, std::string error) {
 
 // Decodes a job's picture at once (on a worker).
 Result decodeJob(Job& job) {
+    // A thumbnail's room, taken and freed for each of a studio's 130, left
+    // 20 MiB of holes in the arenas.
+    thread_local std::vector<uint8_t> restingRoom;
+    if (job.rest) job.pixels = std::move(restingRoom);
     PngDecode decode;
     std::string error;
     if (decode.begin(job.path, job.texture->pixelsWide(), job.texture->pixelsHigh(), error, std::move(job.pixels)))
         decode.step(std::numeric_limits<int>::max(), error);
-    return finish(job, decode, std::move(error));
+    Result r = finish(job, decode, std::move(error));
+    if (job.rest) {
+        // Kept for the next only if it is a thumbnail's: a worker holding a
+        // screen's picture of room for nothing would cost more than it saves.
+        constexpr size_t kKeptRoom = size_t(1) << 20;
+        restingRoom = r.pixels.capacity() <= kKeptRoom ? std::move(r.pixels) : std::vector<uint8_t>();
+        restingRoom.clear();
+        r.pixels = {};
+    }
+    return r;
 }
 
 // The picture the main thread is decoding, when there are no workers.
@@ -183,8 +200,14 @@ struct CacheState {
     // Pictures no node holds, given back (see releaseUnused), decoded again when named.
     std::unordered_set<Texture*> unloaded;
     std::unordered_map<const Texture*, long> lastHeld;  // round a node last held it
+    std::unordered_map<const Texture*, long> lastNamed;  // round it was last named
+    // Held pictures decoded and not drawn yet: the round they were first seen so.
+    std::unordered_map<const Texture*, long> undrawnSince;
+    std::unordered_set<Texture*> resting;  // held, given back until drawn
+    std::unordered_set<const Texture*> restOnArrival;  // named to rest, not named since by addImage
     long round = 0;
     size_t unusedBudget = TextureCache::kDefaultUnusedBudget;
+    size_t giveBackPerFrame = TextureCache::kDefaultGiveBackPerFrame;
     double lastDecodeSeconds = 0;
     std::deque<std::string> toName;  // prefetched with no workers, named by collect()
 
@@ -207,7 +230,7 @@ struct CacheState {
         // renderer's copies (15-18 MB in the tour). From this thread's arena
         // it is reused by the next copies and pictures. Only the worker writes it.
         const Texture* t = job.texture;
-        if (workerCount != 0) job.pixels.reserve(size_t(t->pixelsWide()) * size_t(t->pixelsHigh()) * 4);
+        if (workerCount != 0 && !job.rest) job.pixels.reserve(size_t(t->pixelsWide()) * size_t(t->pixelsHigh()) * 4);
         {
             std::lock_guard<std::mutex> lock(mutex);
             job.generation = generation;
@@ -271,11 +294,26 @@ void TextureCache::setWorkerCount(int workers) {
     for (const std::string& name : names) addImage(name);
 }
 
-Texture* TextureCache::addImage(const std::string& fileName) {
+Texture* TextureCache::addImage(const std::string& fileName) { return add(fileName, false); }
+
+Texture* TextureCache::addResting(const std::string& fileName) { return add(fileName, state().workerCount != 0); }
+
+void TextureCache::prefetchResting(const std::vector<std::string>& fileNames) {
+    if (state().workerCount == 0) {
+        prefetch(fileNames);
+        return;
+    }
+    for (const std::string& name : fileNames) addResting(name);
+}
+
+Texture* TextureCache::add(const std::string& fileName, bool rest) {
     CacheState& s = state();
     if (auto it = s.textures.find(fileName); it != s.textures.end()) {
         Texture* t = it->second;
-        if (s.unloaded.erase(t)) reload(t);
+        s.lastNamed[t] = s.round;
+        if (rest) return t;
+        s.restOnArrival.erase(t);
+        if (s.unloaded.erase(t) || s.resting.erase(t)) reload(t);
         return t;
     }
 
@@ -298,8 +336,10 @@ Texture* TextureCache::addImage(const std::string& fileName) {
 
     auto* t = new Texture(fileName, w, h, file.contentScale);
     s.textures[fileName] = t;
+    s.lastNamed[t] = s.round;
+    if (rest) s.restOnArrival.insert(t);
     t->retain();  // held by the queue until decoded
-    s.queue(Job{t, file.path, 0, {}});
+    s.queue(Job{t, file.path, 0, {}, rest});
     return t;
 }
 
@@ -333,6 +373,7 @@ void TextureCache::reload(Texture* t) {
 }
 
 void TextureCache::setUnusedBudget(size_t bytes) { state().unusedBudget = bytes; }
+void TextureCache::setGiveBackPerFrame(size_t bytes) { state().giveBackPerFrame = bytes; }
 
 void TextureCache::releaseUnused() {
     CacheState& s = state();
@@ -340,22 +381,36 @@ void TextureCache::releaseUnused() {
     // named again would cost the frames; there the GPU holds the pixels.
     if (s.workerCount == 0) return;
     const long round = ++s.round;
+    restUndrawn(round);
     size_t unused = 0;
     std::vector<std::pair<long, Texture*>> candidates;
     for (const auto& [name, t] : s.textures) {
-        if (!t->rendererTexture || !t->isReady()) continue;
+        if (!t->isReady()) continue;
+        const bool uploaded = t->rendererTexture != nullptr;
+        if (!uploaded && t->pixels().empty()) continue;
         if (t->referenceCount() > 1) {
             s.lastHeld[t] = round;
             continue;
+        }
+        // Decoded and never drawn: named ahead for a screen to come, it
+        // stays; held since it was named and let go (a board's first
+        // hairstyle, replaced), it is as unused as a drawn one.
+        if (!uploaded) {
+            const auto held = s.lastHeld.find(t);
+            const auto named = s.lastNamed.find(t);
+            if (held == s.lastHeld.end() || (named != s.lastNamed.end() && held->second <= named->second)) continue;
         }
         unused += size_t(t->pixelsWide()) * size_t(t->pixelsHigh()) * 4;
         candidates.emplace_back(s.lastHeld[t], t);
     }
     if (unused <= s.unusedBudget) return;
     std::sort(candidates.begin(), candidates.end());
+    size_t given = 0;
     for (const auto& [held, t] : candidates) {
-        if (unused <= s.unusedBudget) break;
-        unused -= size_t(t->pixelsWide()) * size_t(t->pixelsHigh()) * 4;
+        if (unused <= s.unusedBudget || given >= s.giveBackPerFrame) break;
+        const size_t bytes = size_t(t->pixelsWide()) * size_t(t->pixelsHigh()) * 4;
+        unused -= bytes;
+        given += bytes;
         t->unload();
         s.unloaded.insert(t);
     }
@@ -365,6 +420,48 @@ void TextureCache::releaseUnused() {
     malloc_trim(0);
 #endif
 }
+
+void TextureCache::restUndrawn(long round) {
+    CacheState& s = state();
+    for (const auto& [name, t] : s.textures) {
+        const bool undrawn = t->isReady() && !t->rendererTexture && !t->pixels().empty() &&
+                             t->referenceCount() > 1 && t->pixels().size() <= kRestingMax;
+        if (!undrawn) {
+            s.undrawnSince.erase(t);
+            continue;
+        }
+        const long since = s.undrawnSince.emplace(t, round).first->second;
+        if (round - since + 1 < kRestAfterFrames) continue;  // undrawn in this frame and the ones before
+        s.undrawnSince.erase(t);
+        t->unload();
+        s.resting.insert(t);
+    }
+}
+
+bool TextureCache::wake(const Texture* texture) {
+    CacheState& s = state();
+    auto it = s.resting.find(const_cast<Texture*>(texture));
+    if (it == s.resting.end()) return texture->isReady();
+    Texture* t = *it;
+    s.resting.erase(it);
+    const assets::File file = assets::find(t->fileName(), assets::Kind::Picture);
+    if (!file.present()) {
+        reportFileProblemOnce(t->fileName(), file.problem);
+        t->setFailed();
+        return false;
+    }
+    Job job{t, file.path, s.generation, {}};
+    Result r = decodeJob(job);
+    if (r.error.empty()) {
+        t->setPixels(std::move(r.pixels), r.facts);
+    } else {
+        reportFileProblemOnce(t->fileName(), r.error);
+        t->setFailed();
+    }
+    return t->isReady();
+}
+
+size_t TextureCache::restingCount() const { return state().resting.size(); }
 
 void TextureCache::fileArrived(const std::string& path) {
     CacheState& s = state();
@@ -440,7 +537,14 @@ void TextureCache::collect(double budgetSeconds) {
     for (Result& r : done) {
         // A result from before the last clear is of a texture no longer held.
         const bool current = r.generation == s.generation;
-        if (current && r.error.empty()) {
+        if (current && r.error.empty() && r.rest) {
+            // Known now, and given back at once; named since by addImage,
+            // it is decoded again to be kept.
+            r.texture->setPixels({}, r.facts);
+            r.texture->unload();
+            if (s.restOnArrival.erase(r.texture)) s.resting.insert(r.texture);
+            else reload(r.texture);
+        } else if (current && r.error.empty()) {
             r.texture->setPixels(std::move(r.pixels), r.facts);
         } else if (current) {
             reportFileProblemOnce(r.texture->fileName(), r.error);
@@ -515,6 +619,10 @@ void TextureCache::clear() {
     s.toName.clear();
     s.unloaded.clear();
     s.lastHeld.clear();
+    s.lastNamed.clear();
+    s.undrawnSince.clear();
+    s.resting.clear();
+    s.restOnArrival.clear();
 }
 
 }  // namespace eng

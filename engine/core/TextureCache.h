@@ -76,10 +76,39 @@ public:
     // ago are given back, keeping their size, and decoded again when next
     // named. Called once a frame, after the frame's nodes are freed. With
     // no decoding threads nothing is given back: decoding again would take
-    // the main thread's frames.
+    // the main thread's frames. At most `giveBackPerFrame` bytes go back in one frame (one picture at
+    // least): a studio let go is some 80 MiB, and handing its pages back to
+    // the system at once took 15 ms of one frame.
     static constexpr size_t kDefaultUnusedBudget = size_t(8) << 20;
+    static constexpr size_t kDefaultGiveBackPerFrame = size_t(16) << 20;
     static void setUnusedBudget(size_t bytes);
+    static void setGiveBackPerFrame(size_t bytes);
     void releaseUnused();
+
+    // Names a picture that will not be drawn for a while (a strip's
+    // thumbnail, parked until its strip opens). With decoding threads it
+    // is decoded as any other, so that a broken one is reported and what
+    // drawing needs to know of it is known, and then rests at once: decoded
+    // again when a frame draws it, or when addImage names it. One named
+    // already is left as it is. Without decoding threads, the same as
+    // addImage, and prefetchResting the same as prefetch.
+    Texture* addResting(const std::string& fileName);
+    void prefetchResting(const std::vector<std::string>& fileNames);
+
+    // Pictures a node holds that stay decoded and never drawn (a strip's
+    // thumbnails parked off screen: 26 MiB of them in the studio) rest:
+    // after kRestAfterFrames frames, one of kRestingMax bytes of pixels at
+    // most gives them back, keeping its size and what is known of its
+    // pixels, and is decoded again, at once on this thread, when a frame
+    // draws it (wake). Checked by releaseUnused; not without decoding
+    // threads, as above.
+    static constexpr long kRestAfterFrames = 120;
+    static constexpr size_t kRestingMax = size_t(512) << 10;
+    // A resting picture about to be drawn is decoded now (under a
+    // millisecond for one of that size); true if it is ready to draw.
+    bool wake(const Texture* texture);
+    // Pictures resting now (for tests).
+    size_t restingCount() const;
 
     // What the named pictures hold: decoded pixels not yet handed to a
     // renderer, and pixels a renderer holds (4 bytes a pixel, both).
@@ -91,7 +120,9 @@ public:
     Memory memory() const;
 
 private:
+    Texture* add(const std::string& fileName, bool rest);
     Texture* addArriving(const std::string& fileName, const assets::File& file);
+    void restUndrawn(long round);
     void reload(Texture* texture);
 };
 

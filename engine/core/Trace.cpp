@@ -83,6 +83,7 @@ std::string TraceRecord::toText() const {
 void Trace::setEnabled(bool on) { state().enabled = on; }
 bool Trace::enabled() { return state().enabled; }
 void Trace::setSink(std::FILE* file) { state().sink = file; }
+bool Trace::recording() { return state().enabled || state().sink; }
 
 void Trace::record(const char* kind, const char* call, std::vector<TraceValue> args) {
     TraceState& s = state();

@@ -37,6 +37,9 @@ public:
     // Writes each record to this file as it is made, through the file's
     // buffer (null: none). The caller flushes and closes it.
     static void setSink(std::FILE* file);
+    // Whether a record made now is kept or written anywhere: what costs to
+    // describe need not be described otherwise.
+    static bool recording();
 
     static void record(const char* kind, const char* call, std::vector<TraceValue> args = {});
     static const std::vector<TraceRecord>& records();

@@ -1,6 +1,7 @@
 #include "ScaleCache.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "sdl/SdlRendererBlit.h"
 
@@ -61,9 +62,18 @@ SDL_Texture* ScaleCache::copyFor(SdlTexture& t, int width, int height) {
     }
     const size_t bytes = size_t(width) * height * 4;
     if (!due || bytes > budget_ || !roomFor(bytes)) return nullptr;
+    // A copy pushed out for this one, of the same size, lends it its
+    // texture: a new one of a screen's size costs more to make (SDL clears
+    // it, and each page is touched for the first time) than the stretch.
+    SDL_Texture* reused = book_->bytes + bytes > budget_ ? takeEvictable(width, height) : nullptr;
+    // One new texture a frame: the first frame after a flip would make one
+    // for each picture at once (two full-screen ones took 11 ms); the rest
+    // are drawn directly, which costs less than making them, and stay due.
+    if (!reused && madeThisFrame_) return nullptr;
     evictFor(bytes);
-    SDL_Texture* copy = stretch(t.texture, width, height);
+    SDL_Texture* copy = stretch(t.texture, width, height, reused);
     if (!copy) return nullptr;
+    if (!reused) madeThisFrame_ = true;
     book_->seen.erase({&t, width, height});
     t.copies.push_back({copy, width, height, frame_});
     t.book = book_;
@@ -81,6 +91,28 @@ bool ScaleCache::roomFor(size_t bytes) const {
         for (const SdlTexture::Copy& c : t->copies)
             if (c.lastDrawn >= frame_ - 1) recent += size_t(c.width) * c.height * 4;
     return recent + bytes <= budget_;
+}
+
+// The oldest copy of that size not drawn this frame or the last, taken
+// out of the cache for its texture (null if none).
+SDL_Texture* ScaleCache::takeEvictable(int width, int height) {
+    SdlTexture* holder = nullptr;
+    size_t index = 0;
+    for (SdlTexture* t : book_->holders)
+        for (size_t i = 0; i < t->copies.size(); ++i) {
+            const SdlTexture::Copy& c = t->copies[i];
+            if (c.width != width || c.height != height || c.lastDrawn >= frame_ - 1) continue;
+            if (!holder || c.lastDrawn < holder->copies[index].lastDrawn) {
+                holder = t;
+                index = i;
+            }
+        }
+    if (!holder) return nullptr;
+    SDL_Texture* texture = holder->copies[index].texture;
+    book_->bytes -= size_t(width) * height * 4;
+    holder->copies.erase(holder->copies.begin() + long(index));
+    if (holder->copies.empty()) book_->holders.erase(holder);
+    return texture;
 }
 
 void ScaleCache::evictFor(size_t bytes) {
@@ -104,10 +136,24 @@ void ScaleCache::evictFor(size_t bytes) {
 
 // The picture stretched by the renderer itself into a texture of the drawn
 // size: SDL's linear stretch, unblended, as its own scaled draw does first.
-SDL_Texture* ScaleCache::stretch(SDL_Texture* source, int width, int height) {
+// Into `reuse` (a copy's texture of that size, now the caller's) when it
+// is of the kind needed: every pixel of it is written.
+SDL_Texture* ScaleCache::stretch(SDL_Texture* source, int width, int height, SDL_Texture* reuse) {
     Uint32 format = 0;
     int access = 0, sw = 0, sh = 0;
-    if (SDL_QueryTexture(source, &format, &access, &sw, &sh) != 0) return nullptr;
+    if (SDL_QueryTexture(source, &format, &access, &sw, &sh) != 0) {
+        if (reuse) SDL_DestroyTexture(reuse);
+        return nullptr;
+    }
+    auto make = [&](int kind) {
+        Uint32 f = 0;
+        int a = 0, w = 0, h = 0;
+        if (reuse && SDL_QueryTexture(reuse, &f, &a, &w, &h) == 0 && f == format && a == kind && w == width &&
+            h == height)
+            return std::exchange(reuse, nullptr);
+        if (reuse) SDL_DestroyTexture(std::exchange(reuse, nullptr));
+        return SDL_CreateTexture(renderer_, format, kind, width, height);
+    };
     // A picture whose pixels can be read (the offscreen surface's) is
     // stretched here with SDL's own arithmetic into a copy that can be read
     // in turn; any other, by the renderer into a target texture.
@@ -115,7 +161,7 @@ SDL_Texture* ScaleCache::stretch(SDL_Texture* source, int width, int height) {
     int pitch = 0;
     if (format == SDL_PIXELFORMAT_RGBA32 && access == SDL_TEXTUREACCESS_STREAMING &&
         SDL_LockTexture(source, nullptr, &pixels, &pitch) == 0) {
-        SDL_Texture* copy = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+        SDL_Texture* copy = make(SDL_TEXTUREACCESS_STREAMING);
         void* out = nullptr;
         int outPitch = 0;
         const int from[4] = {0, 0, sw, sh}, to[4] = {0, 0, width, height};
@@ -133,7 +179,7 @@ SDL_Texture* ScaleCache::stretch(SDL_Texture* source, int width, int height) {
         SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
         return copy;
     }
-    SDL_Texture* copy = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* copy = make(SDL_TEXTUREACCESS_TARGET);
     if (!copy) return nullptr;
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;

@@ -6,11 +6,12 @@
 // stretched once into a copy of that size, which is then drawn 1:1: the
 // same stretch SDL does (its linear stretch of the whole picture into a
 // surface of the drawn size), so the same pixels. A copy is made on the
-// second frame in a row that draws the picture at that size, so what
-// changes size every frame (a flip) keeps the direct path; copies stay
-// within a byte budget (three screens by default), the least recently drawn
-// going first, but never one drawn this frame or the last (what does not
-// fit beside those keeps the direct path).
+// second frame in a row that draws the picture at that size (one new
+// texture a frame, the others later), so what changes size every frame (a
+// flip) keeps the direct path. Copies stay within a byte budget (three
+// screens by default), the least recently drawn going first, but never one
+// drawn this frame or the last (what does not fit beside those keeps the
+// direct path); one pushed out for a copy of its size lends it its texture.
 #pragma once
 
 #include <SDL.h>
@@ -76,7 +77,10 @@ public:
 
     void setBudget(size_t bytes) { budget_ = bytes; }
     size_t bytes() const { return book_->bytes; }
-    void beginFrame() { ++frame_; }
+    void beginFrame() {
+        ++frame_;
+        madeThisFrame_ = false;
+    }
 
     // The copy of `texture` stretched to width x height to draw 1:1 instead
     // (made now if it is due), or null: draw the picture itself.
@@ -88,7 +92,8 @@ public:
                          int* height);
 
 private:
-    SDL_Texture* stretch(SDL_Texture* source, int width, int height);
+    SDL_Texture* stretch(SDL_Texture* source, int width, int height, SDL_Texture* reuse);
+    SDL_Texture* takeEvictable(int width, int height);
     bool roomFor(size_t bytes) const;
     void evictFor(size_t bytes);
 
@@ -96,6 +101,7 @@ private:
     std::shared_ptr<ScaleBook> book_ = std::make_shared<ScaleBook>();
     size_t budget_;
     long frame_ = 0;
+    bool madeThisFrame_ = false;  // a copy in a texture of its own
 };
 
 }  // namespace eng

@@ -16,6 +16,16 @@ std::unique_ptr<StartingSoundDevice> StartingSoundDevice::forMixer() {
         [] { return std::unique_ptr<SoundDevice>(std::make_unique<MixerSoundDevice>()); });
 }
 
+std::unique_ptr<StartingSoundDevice> StartingSoundDevice::forMixerWithoutThread(EffectInPiecesMaker pieces) {
+    return std::make_unique<StartingSoundDevice>(
+        [] { return std::shared_ptr<void>(std::make_shared<detail::MixerSession>(nullptr, /*logs=*/true)); },
+        [pieces] {
+            auto mixer = std::make_unique<MixerSoundDevice>();
+            mixer->setEffectInPieces(pieces);
+            return std::unique_ptr<SoundDevice>(std::move(mixer));
+        });
+}
+
 StartingSoundDevice::~StartingSoundDevice() {
     join();
     device_.reset();
@@ -56,6 +66,11 @@ SoundDevice* StartingSoundDevice::ready(bool wait) {
 
 bool StartingSoundDevice::poll() { return ready(false) != nullptr; }
 
+void StartingSoundDevice::open() {
+    if (!thread_ && !prepared_) run(this);
+    ready(true);
+}
+
 void StartingSoundDevice::call(std::function<void(SoundDevice&)> f) {
     if (SoundDevice* d = ready(false)) f(*d);
     else queued_.push_back(std::move(f));
@@ -92,6 +107,10 @@ void StartingSoundDevice::stopAllEffects() {
 void StartingSoundDevice::setEffectsVolume(float volume) {
     call([=](SoundDevice& d) { d.setEffectsVolume(volume); });
 }
+void StartingSoundDevice::prepareEffect(const std::string& path, const std::string& file) {
+    call([=](SoundDevice& d) { d.prepareEffect(path, file); });
+}
+bool StartingSoundDevice::continuePreparing() { return device_ && device_->continuePreparing(); }
 void StartingSoundDevice::pauseDevice(bool paused) {
     call([=](SoundDevice& d) { d.pauseDevice(paused); });
 }

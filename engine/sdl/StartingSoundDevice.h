@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/AudioPlayer.h"
+#include "sdl/MixerSoundDevice.h"
 
 struct SDL_Thread;
 
@@ -31,6 +32,10 @@ public:
     // The window's: SDL2_mixer's session opened on the thread, a
     // MixerSoundDevice joining it.
     static std::unique_ptr<StartingSoundDevice> forMixer();
+    // The browser's, which has no threads: the same session opened on the
+    // main thread when open() is called, logging as it goes; its effects
+    // named ahead decoded in pieces through `pieces` (null: whole).
+    static std::unique_ptr<StartingSoundDevice> forMixerWithoutThread(EffectInPiecesMaker pieces = nullptr);
     ~StartingSoundDevice() override;
 
     // Starts the thread (once; a call that needs the device starts it too).
@@ -38,6 +43,9 @@ public:
     // Main thread, once a frame: makes the device when the thread is done
     // and hands it what was asked for. True once the device exists.
     bool poll();
+    // Makes the device now, preparing it on this thread unless the thread
+    // has begun, and hands it what was asked for.
+    void open();
     // The device once made, else null.
     SoundDevice* device() const { return device_.get(); }
 
@@ -52,6 +60,9 @@ public:
     void resumeAllEffects() override;
     void stopAllEffects() override;
     void setEffectsVolume(float volume) override;
+    void prepareEffect(const std::string& path, const std::string& file) override;
+    // Until the device is made there is nothing under way.
+    bool continuePreparing() override;
     void pauseDevice(bool paused) override;
 
 private:

@@ -21,9 +21,9 @@
 #include "core/TextureCache.h"
 #include "sdl/FrameDriver.h"
 #include "platform/PlatformSetup.h"
-#include "sdl/MixerSoundDevice.h"
 #include "sdl/SdlRenderer.h"
 #include "sdl/SdlView.h"
+#include "sdl/StartingSoundDevice.h"
 #include "web/EffectInPieces.h"
 #include "web/WebActivity.h"
 
@@ -119,6 +119,7 @@ struct Web {
     FrameTimes times;
     bool firstFrameTold = false;
     bool shadersWarmed = false;
+    StartingSoundDevice* startingSound = nullptr;  // until it has opened (owned by the audio player)
     int waitTold = 0;  // what the page last heard of pictures in view still arriving
     bool running = false;
 };
@@ -186,10 +187,21 @@ void shutDown() {
     w.running = false;
     SDL_DelEventWatch(watchVisibility, nullptr);
     w.driver.reset();
+    w.startingSound = nullptr;
     SdlView* view = SdlView::running();
     tearDownSharedServices(view ? view->renderer() : nullptr);  // closes the sound device too
     w.activity.reset();
     SDL_Quit();
+}
+
+// In a task of its own after the first frame: startup work, not any
+// frame's (the page's frame figures leave it out, as they did when it was
+// done before the title).
+void openSound(void*) {
+    Web& w = web();
+    if (!w.startingSound) return;
+    w.startingSound->open();
+    w.startingSound = nullptr;
 }
 
 void frame() {
@@ -218,6 +230,7 @@ void frame() {
     if (!w.firstFrameTold) {
         w.firstFrameTold = true;
         web_tell_page("onFirstFrame", nullptr);
+        emscripten_async_call(openSound, nullptr, 0);
     }
     // The page shows its progress while pictures in view are on their way:
     // a small mark for a few, its loading panel when most of the screen waits.
@@ -250,9 +263,14 @@ bool start(NativeEntryPoint entry, std::string* error) {
         *error = std::string("cannot start SDL: ") + SDL_GetError();
         return false;
     }
-    auto sound = std::make_unique<MixerSoundDevice>();
-    // Effects named ahead are decoded a piece a quiet frame, not whole in one.
-    sound->setEffectInPieces(decodeEffectInPieces);
+    // Opening SDL audio and the mixer, and with them the page's AudioContext,
+    // is 25-30 ms of the main thread at 4x CPU slowdown: done after the
+    // title's first frame (openSound). What the title asks of the sound
+    // meanwhile (its music) waits for it; the context would be held until
+    // the first touch anyway. Effects named ahead are decoded a piece a
+    // quiet frame, not whole in one.
+    auto sound = StartingSoundDevice::forMixerWithoutThread(decodeEffectInPieces);
+    w.startingSound = sound.get();
     setUpSharedServices(w.options, std::move(sound));
     char* index = web_page_index();
     std::string problem;

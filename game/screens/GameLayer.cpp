@@ -4,6 +4,7 @@
 
 #include "core/Log.h"
 #include "core/SceneManager.h"
+#include "core/TextureCache.h"
 
 using namespace eng;
 
@@ -30,7 +31,11 @@ Vec2 GameLayer::designPoint(float x, float y, bool withOrigin) const {
 }
 
 Sprite* GameLayer::addScaledSprite(Node* parent, const char* picture, Vec2 position, int z) {
-    Sprite* s = Sprite::create(picture);
+    return addScaledSprite(parent, TextureCache::instance().addImage(picture), position, z);
+}
+
+Sprite* GameLayer::addScaledSprite(Node* parent, Texture* picture, Vec2 position, int z) {
+    Sprite* s = Sprite::createWithTexture(picture);
     s->setPosition(position);
     s->setScaleX(scaleX);
     s->setScaleY(scaleY);

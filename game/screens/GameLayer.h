@@ -34,6 +34,7 @@ public:
     eng::Vec2 designPoint(float x, float y, bool withOrigin) const;
     // Makes a sprite, places it, scales it by both factors and attaches it.
     eng::Sprite* addScaledSprite(eng::Node* parent, const char* picture, eng::Vec2 position, int z = 0);
+    eng::Sprite* addScaledSprite(eng::Node* parent, eng::Texture* picture, eng::Vec2 position, int z = 0);
 
     // Touch and key handlers, called by the listeners registerInput() makes.
     virtual bool onTouchBegan(eng::Touch* touch, eng::Event* event) = 0;

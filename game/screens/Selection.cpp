@@ -1,5 +1,7 @@
 #include "Selection.h"
 
+#include <algorithm>
+
 #include "HelloWorld.h"
 #include "SunEffect.h"
 #include "app/AdmobHelper.h"
@@ -46,8 +48,14 @@ bool Selection::init() {
     buildQuitPanel();
     registerInput();
     // A press here builds the studio inside one frame: have its pictures
-    // decoded by then, so that the flip never waits on a decode.
-    TextureCache::instance().prefetch(MakeUpLayer::pictureNames());
+    // decoded by then, so that the flip never waits on a decode. The strips'
+    // thumbnails wait for their strips (26 MiB of the double pack).
+    const std::vector<std::string> thumbs = MakeUpLayer::thumbnailNames();
+    std::vector<std::string> boards;
+    for (const std::string& name : MakeUpLayer::pictureNames())
+        if (std::find(thumbs.begin(), thumbs.end(), name) == thumbs.end()) boards.push_back(name);
+    TextureCache::instance().prefetch(boards);
+    TextureCache::instance().prefetchResting(thumbs);
     return true;
 }
 

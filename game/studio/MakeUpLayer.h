@@ -43,6 +43,9 @@ public:
     // Every picture the build names, for the texture cache to decode ahead
     // of the flip into the studio.
     static std::vector<std::string> pictureNames();
+    // Of them, the strips' thumbnails: parked until their strip opens, they
+    // are named to rest, decoded when first drawn.
+    static std::vector<std::string> thumbnailNames();
     ~MakeUpLayer() override;
     bool init() override;
     const char* className() const override { return "MakeUpLayer"; }

@@ -13,6 +13,7 @@
 #include "core/Action.h"
 #include "core/AudioPlayer.h"
 #include "core/Menu.h"
+#include "core/TextureCache.h"
 
 using namespace eng;
 
@@ -333,10 +334,20 @@ void MakeUpLayer::buildThumbnailStrips() {
     for (catalogue::Category c : kStripOrder) {
         const catalogue::Strip& strip = catalogue::strip(c);
         for (int entry = 1; entry <= strip.count; ++entry) {
-            Sprite* thumb = addScaledSprite(this, strip.thumbnailPicture(entry).c_str(), studio::kParkingPoint, 0);
+            Sprite* thumb = addScaledSprite(this, TextureCache::instance().addResting(strip.thumbnailPicture(entry)),
+                                            studio::kParkingPoint, 0);
             thumbnailSlot(c, entry) = thumb;
         }
     }
+}
+
+std::vector<std::string> MakeUpLayer::thumbnailNames() {
+    std::vector<std::string> names;
+    for (catalogue::Category c : kStripOrder) {
+        const catalogue::Strip& strip = catalogue::strip(c);
+        for (int entry = 1; entry <= strip.count; ++entry) names.push_back(strip.thumbnailPicture(entry));
+    }
+    return names;
 }
 
 std::vector<std::string> MakeUpLayer::pictureNames() {
@@ -355,10 +366,7 @@ std::vector<std::string> MakeUpLayer::pictureNames() {
     for (const char* p : {"menu.png", MUSIC == 1 ? "music_on.png" : "music_off.png", "home.png", "store_popup.png",
                           "box2.png", "not_now_button.png", "exit_button.png"})
         names.emplace_back(p);
-    for (catalogue::Category c : kStripOrder) {
-        const catalogue::Strip& strip = catalogue::strip(c);
-        for (int entry = 1; entry <= strip.count; ++entry) names.push_back(strip.thumbnailPicture(entry));
-    }
+    for (const std::string& thumb : thumbnailNames()) names.push_back(thumb);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;

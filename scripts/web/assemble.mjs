@@ -62,8 +62,20 @@ function hashed(from, base, ext) {
 
 const code = hashed(path.join(args.code, 'dressup.js'), 'dressup', '.js');
 const wasm = hashed(path.join(args.code, 'dressup.wasm'), 'dressup', '.wasm');
-const script = hashed(path.join(web, 'page.js'), 'page', '.js');
-const style = hashed(path.join(web, 'page.css'), 'page', '.css');
+// The page's own script and style are written into the page: on a visit
+// the worker answers, each was a round trip to the worker that the page's
+// start waited behind (50-60 ms at 4x CPU slowdown), and on a first one a
+// round trip to the server.
+function inlined(name, closing) {
+  const text = fs.readFileSync(path.join(web, name), 'utf8');
+  if (text.toLowerCase().includes(closing) || text.includes('<!--')) {
+    console.error(`assemble: web/${name} holds "${closing}" or "<!--" and cannot be written into the page`);
+    process.exit(1);
+  }
+  return text;
+}
+const script = inlined('page.js', '</script');
+const style = inlined('page.css', '</style');
 put('manifest.webmanifest', fs.readFileSync(path.join(web, 'manifest.webmanifest')));
 for (const [from, to] of [['web-icon-192.png', 'icon-192.png'], ['web-icon-512.png', 'icon-512.png'],
                           ['web-icon-maskable-512.png', 'icon-maskable-512.png']]) {
@@ -110,9 +122,10 @@ function bundlePack(id, pictureFolder, engineFolder) {
 }
 const packs = {'1': bundlePack('1', null, null), '2': bundlePack('2', args.double, '/assets-2x')};
 
-// The build's version: every file the page may fetch, and the templates of
-// the page and the worker. The page keeps what it downloads under it.
-const templates = ['index.html', 'sw.js'].map((n) => fs.readFileSync(path.join(web, n)));
+// The build's version: every file the page may fetch, the templates of the
+// page and the worker, and what is written into the page. The page keeps
+// what it downloads under it.
+const templates = ['index.html', 'sw.js', 'page.js', 'page.css'].map((n) => fs.readFileSync(path.join(web, n)));
 const version = sha256(Buffer.concat([...[...written.keys()].sort().map((n) => Buffer.from(n + sha256(written.get(n)))),
                                       ...templates])).slice(0, 16);
 
@@ -126,8 +139,12 @@ const tabIcon = fs.readFileSync(path.join(args.icons, 'web-icon-48.png')).toStri
 let page = fs.readFileSync(path.join(web, 'index.html'), 'utf8');
 page = page.replace(/\/\*BUILD\*\/.*\/\*BUILD\*\//, () => JSON.stringify(buildInfo))
            .replace('<link rel="icon" href="icon-192.png">', `<link rel="icon" href="data:image/png;base64,${tabIcon}">`)
-           .replace('href="page.css"', `href="${style}"`)
-           .replace('src="page.js"', `src="${script}"`);
+           .replace('<link rel="stylesheet" href="page.css">', () => `<style>\n${style}</style>`)
+           .replace('<script src="page.js" onerror="dressupPageFailed()"></script>', () => `<script>\n${script}</script>`);
+if (!page.includes(script) || !page.includes(style)) {
+  console.error('assemble: web/index.html no longer names page.js and page.css as this script expects');
+  process.exit(1);
+}
 put('index.html', Buffer.from(page));
 
 // The worker checks every file it keeps against these hashes, the page too.

@@ -11,6 +11,9 @@
 #include "core/Menu.h"
 #include "core/SceneDump.h"
 #include "core/Sprite.h"
+#include "core/Texture.h"
+#include "core/TextureCache.h"
+#include "core/SceneManager.h"
 
 using namespace eng;
 using catalogue::Category;
@@ -215,6 +218,25 @@ TEST_P(StudioOn, MenusButtonsAndPagesStandInTheirParentsCoordinatesWithoutTheOri
     EXPECT_EQ(studio->quitNotNowButton->getPosition(), Vec2(290, 80));
     EXPECT_EQ(studio->quitExitButton->getPosition(), Vec2(110, 80));
     EXPECT_EQ(studio->quitExitButton->getScaleX(), 1);
+}
+
+// Parked, the strips' thumbnails hold no pixels; the frame that shows a
+// strip's first page decodes and draws those four.
+TEST_F(StudioTest, TheThumbnailsRestUntilTheirStripOpensAndTheFrameThatShowsThemDrawsThem) {
+    MakeUpLayer* studio = openStudio();
+    TextureCache::instance().waitUntilDecoded();
+    for (Category c : catalogue::categories())
+        for (int entry = 1; entry <= catalogue::strip(c).count; ++entry) {
+            const Texture* t = studio->thumbnail(c, entry)->getTexture();
+            EXPECT_EQ(t->state(), Texture::State::Pending) << t->fileName();
+            EXPECT_TRUE(t->pixels().empty()) << t->fileName();
+        }
+    EXPECT_TRUE(studio->faceModel->getTexture()->isReady());
+    studio->Clickedhairs(nullptr);
+    platform->setDrawEveryFrame(true);
+    step(1);
+    for (int entry = 1; entry <= catalogue::strip(Category::hair).count; ++entry)
+        EXPECT_EQ(studio->thumbnail(Category::hair, entry)->getTexture()->isReady(), entry <= 4) << entry;
 }
 
 TEST_P(StudioOn, EveryThumbnailIsParkedAtTheFarPointScaledAndOffScreen) {

@@ -11,7 +11,9 @@ const TITLE_PLAY = [480, 558];
 const TITLE_STORE = [700, 954];
 const NEUTRAL = [384, 300];  // the title's sky: a press that starts nothing
 
-const pageScript = () => path.join(h.WEB_DIR, fs.readdirSync(h.WEB_DIR).find((n) => /^page\.[0-9a-f]+\.js$/.test(n)));
+// The built page, and where its own script (written into it) starts.
+const builtPage = () => fs.readFileSync(path.join(h.WEB_DIR, 'index.html'), 'utf8');
+const pageScriptAt = (html) => html.indexOf('window.dressupPageStarted = true;');
 
 const shared = h.shareBrowserAndServer();
 
@@ -162,13 +164,19 @@ describe('messages instead of a blank page', () => {
     });
   }
 
-  // The page's own script, which says everything else: its markup says it instead.
-  for (const c of [{name: 'missing', route: (r) => r.fulfill({status: 404, body: 'gone'})},
-                   {name: 'cut short', route: (r) => r.fulfill({status: 200, contentType: 'text/javascript',
-                                                                body: fs.readFileSync(pageScript()).subarray(0, 3000)})}]) {
+  // The page's own script, which says everything else: its markup says it
+  // instead. The script is written into the page: the page cut short within
+  // it, or a damaged character in it.
+  for (const c of [{name: 'cut short', change: (html) => html.slice(0, pageScriptAt(html) + 3000)},
+                   {name: 'damaged', change: (html) => {
+                     const at = html.indexOf('function show(', pageScriptAt(html));
+                     return html.slice(0, at) + 'function show((' + html.slice(at + 'function show('.length);
+                   }}]) {
     test(`the page says what is wrong when its own script is ${c.name}`, async () => {
+      const html = builtPage();
+      assert.ok(pageScriptAt(html) > 0, 'the page\'s script is written into it');
       const {context, page} = await h.openPage(shared.browser, 'phone');
-      await page.route(/\/page\.[0-9a-f]+\.js$/, c.route);
+      await page.route(/\/(index\.html)?$/, (r) => r.fulfill({status: 200, contentType: 'text/html', body: c.change(html)}));
       await page.goto(shared.server.url);
       await page.waitForFunction(() => /did not load/.test(document.getElementById('status').textContent), null,
                                  {timeout: 10000});

@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "EngineFixture.h"
+#include "core/Renderer.h"
 #include "core/Sprite.h"
 #include "core/Texture.h"
 
@@ -559,6 +560,220 @@ TEST_F(TextureCacheTest, PicturesNoNodeHoldsAreGivenBackPastTheBudgetOldestFirst
     EXPECT_EQ(reportsAbout("a.png"), 0);
     sprites.back()->release();
     cache.setUnusedBudget(TextureCache::kDefaultUnusedBudget);
+}
+
+// Decoded and never drawn: a picture named ahead for a screen to come keeps
+// its pixels; one a node held and let go (a hairstyle replaced before it
+// was drawn) is given back past the budget, as a drawn one is.
+TEST_F(TextureCacheTest, UndrawnPicturesLetGoAreGivenBackButOnesNamedAheadAreKept) {
+    TextureCache& cache = TextureCache::instance();
+    cache.setUnusedBudget(0);
+    makePicture("ahead.png", 64, 32);
+    makePicture("replaced.png", 64, 32);
+    cache.prefetch({"ahead.png"});
+    Sprite* replaced = Sprite::create("replaced.png");
+    replaced->retain();
+    ReleasePool::drain();
+    cache.waitUntilDecoded();
+    cache.releaseUnused();
+    Texture* letGo = replaced->getTexture();
+    replaced->release();
+    for (int frame = 0; frame < 3; ++frame) cache.releaseUnused();
+    EXPECT_EQ(letGo->state(), Texture::State::Pending);
+    EXPECT_TRUE(letGo->pixels().empty());
+    Texture* ahead = cache.addImage("ahead.png");
+    EXPECT_TRUE(ahead->isReady() && !ahead->pixels().empty());
+    EXPECT_EQ(cache.addImage("replaced.png"), letGo);
+    cache.waitUntilDecoded();
+    EXPECT_TRUE(letGo->isReady()) << "named again, decoded again";
+    EXPECT_EQ(reportsAbout("replaced.png"), 0);
+    cache.setUnusedBudget(TextureCache::kDefaultUnusedBudget);
+}
+
+// A screen let go at once is given back over several frames: at most the
+// per-frame amount each, and one picture at least.
+TEST_F(TextureCacheTest, PicturesLetGoTogetherAreGivenBackAFewAFrame) {
+    TextureCache& cache = TextureCache::instance();
+    const size_t onePicture = 32 * 16 * 4;
+    cache.setUnusedBudget(0);
+    struct Case {
+        size_t perFrame;
+        std::vector<int> givenBackAfterEachFrame;
+    };
+    const Case cases[] = {
+        {2 * onePicture, {2, 4, 5}},
+        {onePicture / 2, {1, 2, 3, 4, 5}},
+        {100 * onePicture, {5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.perFrame);
+        cache.setGiveBackPerFrame(c.perFrame);
+        std::vector<Sprite*> sprites;
+        for (int i = 0; i < 5; ++i) {
+            const std::string name = "screen_" + std::to_string(c.perFrame) + "_" + std::to_string(i) + ".png";
+            makePicture(name, 32, 16);
+            sprites.push_back(Sprite::create(name));
+            sprites.back()->retain();
+        }
+        ReleasePool::drain();
+        cache.waitUntilDecoded();
+        std::vector<Texture*> textures;
+        for (Sprite* s : sprites) {
+            textures.push_back(s->getTexture());
+            ASSERT_TRUE(textures.back()->isReady());
+            textures.back()->rendererTexture = std::make_unique<RendererTexture>();
+            textures.back()->releasePixels();
+        }
+        cache.releaseUnused();
+        for (Sprite* s : sprites) s->release();
+        for (size_t frame = 0; frame < c.givenBackAfterEachFrame.size(); ++frame) {
+            cache.releaseUnused();
+            const auto given = std::count_if(textures.begin(), textures.end(),
+                                             [](Texture* t) { return t->rendererTexture == nullptr; });
+            EXPECT_EQ(given, c.givenBackAfterEachFrame[frame]) << "frame " << frame;
+        }
+    }
+    cache.setGiveBackPerFrame(TextureCache::kDefaultGiveBackPerFrame);
+    cache.setUnusedBudget(TextureCache::kDefaultUnusedBudget);
+}
+
+namespace {
+// Counts the pictures a frame draws, and the first pixel each had.
+class CountingRenderer : public Renderer {
+public:
+    int outputWidth() const override { return 100; }
+    int outputHeight() const override { return 100; }
+    void beginFrame() override {}
+    void drawTriangles(const Texture* texture, const Vertex*, int, const int*, int, BlendMode) override {
+        if (texture) firstPixels.push_back(texture->pixels().empty() ? -1 : texture->pixels()[0]);
+    }
+    void endFrame() override {}
+    int drawCalls() const override { return int(firstPixels.size()); }
+    std::vector<int> firstPixels;
+};
+
+// One frame of a node on a 100 x 100 window.
+DrawContext drawFrame(Node* node, Renderer& renderer) {
+    DrawContext ctx;
+    ctx.renderer = &renderer;
+    ctx.windowRect = Rect(0, 0, 100, 100);
+    node->visit(ctx, Affine::identity());
+    return ctx;
+}
+}  // namespace
+
+// A picture a node holds that stays decoded and never drawn (a parked
+// thumbnail) rests: its pixels go back, its size stays, and the frame that
+// draws it decodes it again at once. One that was drawn, or a large one,
+// never rests.
+TEST_F(TextureCacheTest, HeldPicturesNeverDrawnRestAndAreDecodedAgainInTheFrameThatDrawsThem) {
+    TextureCache& cache = TextureCache::instance();
+    makePicture("parked.png", 32, 16, 7, 8, 9);
+    makePicture("drawn.png", 32, 16);
+    makePicture("large.png", 400, 400);  // 625 KiB of pixels
+    Sprite* parked = Sprite::create("parked.png");
+    Sprite* drawn = Sprite::create("drawn.png");
+    Sprite* large = Sprite::create("large.png");
+    for (Sprite* s : {parked, drawn, large}) s->retain();
+    ReleasePool::drain();
+    cache.waitUntilDecoded();
+    drawn->getTexture()->rendererTexture = std::make_unique<RendererTexture>();
+    drawn->getTexture()->releasePixels();
+
+    for (long i = 1; i < TextureCache::kRestAfterFrames; ++i) cache.releaseUnused();
+    EXPECT_TRUE(parked->getTexture()->isReady()) << "not before its time";
+    cache.releaseUnused();
+    EXPECT_EQ(parked->getTexture()->state(), Texture::State::Pending);
+    EXPECT_TRUE(parked->getTexture()->pixels().empty());
+    EXPECT_EQ(parked->getContentSize(), Size(32, 16));
+    EXPECT_EQ(cache.restingCount(), 1u);
+    EXPECT_TRUE(drawn->getTexture()->isReady() && drawn->getTexture()->rendererTexture);
+    EXPECT_TRUE(large->getTexture()->isReady() && !large->getTexture()->pixels().empty());
+
+    parked->setPosition(-500, 50);  // off the window: it goes on resting
+    CountingRenderer renderer;
+    drawFrame(parked, renderer);
+    EXPECT_EQ(cache.restingCount(), 1u);
+    parked->setPosition(50, 50);
+    const DrawContext ctx = drawFrame(parked, renderer);
+    EXPECT_EQ(renderer.firstPixels, std::vector<int>{7});
+    EXPECT_EQ(ctx.pending, 0);
+    EXPECT_EQ(cache.restingCount(), 0u);
+    EXPECT_EQ(reportsAbout("parked.png"), 0);
+    for (Sprite* s : {parked, drawn, large}) s->release();
+}
+
+// A resting picture named again decodes as a new one does; one whose file
+// went meanwhile is reported once, when drawn, and draws nothing.
+TEST_F(TextureCacheTest, ARestingPictureNamedAgainDecodesAndOneWhoseFileWentIsReportedWhenDrawn) {
+    TextureCache& cache = TextureCache::instance();
+    makePicture("again.png", 8, 8, 5);
+    makePicture("gone.png", 8, 8);
+    Sprite* again = Sprite::create("again.png");
+    Sprite* gone = Sprite::create("gone.png");
+    for (Sprite* s : {again, gone}) s->retain();
+    cache.waitUntilDecoded();
+    for (long i = 0; i < TextureCache::kRestAfterFrames; ++i) cache.releaseUnused();
+    ASSERT_EQ(cache.restingCount(), 2u);
+
+    EXPECT_EQ(cache.addImage("again.png"), again->getTexture());
+    cache.waitUntilDecoded();
+    ASSERT_TRUE(again->getTexture()->isReady());
+    EXPECT_EQ(again->getTexture()->pixels()[0], 5);
+
+    std::filesystem::remove(assets / "gone.png");
+    gone->setPosition(50, 50);
+    CountingRenderer renderer;
+    drawFrame(gone, renderer);
+    drawFrame(gone, renderer);
+    EXPECT_TRUE(renderer.firstPixels.empty());
+    EXPECT_EQ(gone->getTexture()->state(), Texture::State::Failed);
+    EXPECT_EQ(reportsAbout("gone.png"), 1);
+    EXPECT_EQ(cache.restingCount(), 0u);
+    for (Sprite* s : {again, gone}) s->release();
+}
+
+// A picture named to rest (a thumbnail parked until its strip opens) is
+// decoded once, so that a broken one is reported then, and rests at once;
+// without decoding threads it is decoded and kept, as any picture.
+TEST_F(TextureCacheTest, APictureNamedToRestIsCheckedThenRestsUntilDrawnAndWithoutThreadsIsKept) {
+    TextureCache& cache = TextureCache::instance();
+    makePicture("thumb_1.png", 16, 8, 3);
+    makePicture("thumb_2.png", 16, 8, 4);
+    writeFile("thumb_broken.png", withFlippedPixels());
+    cache.prefetchResting({"thumb_1.png", "thumb_broken.png"});
+    Sprite* one = Sprite::createWithTexture(cache.addResting("thumb_1.png"));
+    one->retain();
+    EXPECT_EQ(one->getContentSize(), Size(16, 8));
+    cache.waitUntilDecoded();
+    EXPECT_EQ(one->getTexture()->state(), Texture::State::Pending);
+    EXPECT_TRUE(one->getTexture()->pixels().empty());
+    EXPECT_EQ(reportsAbout("thumb_broken.png"), 1);
+    EXPECT_EQ(cache.restingCount(), 1u);
+    one->setPosition(50, 50);
+    CountingRenderer renderer;
+    drawFrame(one, renderer);
+    EXPECT_EQ(renderer.firstPixels, std::vector<int>{3});
+
+    // Named by addImage, a resting picture decodes and stays.
+    Sprite* two = Sprite::createWithTexture(cache.addResting("thumb_2.png"));
+    two->retain();
+    cache.waitUntilDecoded();
+    ASSERT_EQ(cache.restingCount(), 1u);
+    cache.addImage("thumb_2.png");
+    cache.waitUntilDecoded();
+    EXPECT_TRUE(two->getTexture()->isReady());
+    EXPECT_EQ(cache.restingCount(), 0u);
+
+    cache.setWorkerCount(0);
+    makePicture("thumb_3.png", 16, 8, 5);
+    Texture* three = cache.addResting("thumb_3.png");
+    cache.waitUntilDecoded();
+    EXPECT_TRUE(three->isReady());
+    EXPECT_EQ(three->pixels()[0], 5);
+    EXPECT_EQ(cache.restingCount(), 0u);
+    cache.setWorkerCount(2);
+    for (Sprite* s : {one, two}) s->release();
 }
 
 // Decoding on the main thread (a browser without threads), a picture named

@@ -56,6 +56,7 @@ void recordTwo() {
 TEST_F(TraceTest, WrittenToAFileEachRecordIsOneLineAndNoneIsKept) {
     Trace::setEnabled(false);
     Trace::setSink(file);
+    EXPECT_TRUE(Trace::recording());
     recordTwo();
     EXPECT_TRUE(Trace::records().empty());
     EXPECT_EQ(contents(file), twoLines());
@@ -64,6 +65,7 @@ TEST_F(TraceTest, WrittenToAFileEachRecordIsOneLineAndNoneIsKept) {
 TEST_F(TraceTest, KeptAndWrittenAtOnceTheFileHoldsWhatIsKept) {
     Trace::setEnabled(true);
     Trace::setSink(file);
+    EXPECT_TRUE(Trace::recording());
     recordTwo();
     ASSERT_EQ(Trace::records().size(), 2u);
     EXPECT_EQ(contents(file), Trace::records()[0].toJson() + "\n" + Trace::records()[1].toJson() + "\n");
@@ -71,9 +73,17 @@ TEST_F(TraceTest, KeptAndWrittenAtOnceTheFileHoldsWhatIsKept) {
 
 TEST_F(TraceTest, NeitherKeptNorWrittenNothingIsRecorded) {
     Trace::setEnabled(false);
+    EXPECT_FALSE(Trace::recording());
     recordTwo();
     EXPECT_TRUE(Trace::records().empty());
     EXPECT_EQ(contents(file), "");
+}
+
+TEST_F(TraceTest, OnlyKeptTheTraceIsRecording) {
+    Trace::setEnabled(true);
+    EXPECT_TRUE(Trace::recording());
+    Trace::setEnabled(false);
+    EXPECT_FALSE(Trace::recording());
 }
 
 }  // namespace

@@ -146,3 +146,53 @@ TEST_F(ScaleCacheTest, CopiesDrawnEveryFrameAreNotPushedOutByEachOther) {
     other->release();
     ReleasePool::drain();
 }
+
+// A copy pushed out by another picture's copy of the same size hands over
+// its texture: the new copy must hold nothing of the old one, not even
+// where the new picture is fully transparent.
+TEST_F(ScaleCacheTest, ACopyMadeWhereOneOfTheSameSizeWasPushedOutDrawsTheNewPictureAlone) {
+    renderer->setScaleCacheBudget(100 * 80 * 4);
+    std::vector<uint8_t> px(size_t(29) * 31 * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(i * 7);
+    for (size_t i = 3; i < px.size() / 2; i += 4) px[i] = 0;  // the top half fully transparent
+    Texture* other = Texture::createFromPixels(29, 31, px);
+    other->retain();
+    auto only = [&](Texture* t) {
+        renderer->beginFrame();
+        draw(t, 20, 30, 100, 80);
+        renderer->endFrame();
+        return surfacePixels();
+    };
+    const std::vector<uint8_t> pictureDirect = only(picture);
+    only(picture);  // its copy
+    const std::vector<uint8_t> otherDirect = only(other);
+    EXPECT_TRUE(only(other) == otherDirect);  // the other's copy, in the place of the first
+    EXPECT_TRUE(only(other) == otherDirect);
+    EXPECT_EQ(renderer->scaleCacheBytes(), size_t(100 * 80 * 4));
+    EXPECT_TRUE(only(picture) == pictureDirect);  // the first, direct again, then copied anew
+    EXPECT_TRUE(only(picture) == pictureDirect);
+    EXPECT_EQ(renderer->scaleCacheBytes(), size_t(100 * 80 * 4));
+    other->release();
+    ReleasePool::drain();
+}
+
+// After a flip every picture settles at its size in the same frame: their
+// copies are made a frame apart, the pixels the same meanwhile.
+TEST_F(ScaleCacheTest, CopiesDueTogetherAreMadeOneAFrame) {
+    Texture* other = pattern(29, 31);
+    auto both = [&] {
+        renderer->beginFrame();
+        draw(picture, 0, 0, 100, 80);
+        draw(other, 100, 0, 90, 70);
+        renderer->endFrame();
+        return surfacePixels();
+    };
+    const std::vector<uint8_t> direct = both();
+    const size_t sizes[] = {100 * 80 * 4, 100 * 80 * 4 + 90 * 70 * 4, 100 * 80 * 4 + 90 * 70 * 4};
+    for (size_t expected : sizes) {
+        EXPECT_TRUE(both() == direct);
+        EXPECT_EQ(renderer->scaleCacheBytes(), expected);
+    }
+    other->release();
+    ReleasePool::drain();
+}

@@ -35,7 +35,13 @@ public:
     void resumeAllEffects() override { calls_->push_back("resumeAllEffects"); }
     void stopAllEffects() override { calls_->push_back("stopAllEffects"); }
     void setEffectsVolume(float v) override { calls_->push_back("setEffectsVolume " + std::to_string(v)); }
+    void prepareEffect(const std::string&, const std::string& file) override { calls_->push_back("prepareEffect " + file); }
     void pauseDevice(bool paused) override { calls_->push_back(paused ? "pauseDevice on" : "pauseDevice off"); }
+    // Always an effect under way.
+    bool continuePreparing() override {
+        calls_->push_back("continuePreparing");
+        return true;
+    }
 
 private:
     std::vector<std::string>* calls_;
@@ -89,6 +95,7 @@ TEST_F(StartingSoundDeviceTest, WhatIsAskedForBeforeTheDeviceOpensReachesItInOrd
     d->setEffectsVolume(0.25f);
     d->pauseAllEffects();
     d->stopAllEffects();
+    d->prepareEffect("assets/click.mp3", "click.mp3");
     d->begin();
     EXPECT_FALSE(d->poll()) << "the thread is held back";
     EXPECT_EQ(d->device(), nullptr);
@@ -99,7 +106,7 @@ TEST_F(StartingSoundDeviceTest, WhatIsAskedForBeforeTheDeviceOpensReachesItInOrd
     const std::vector<std::string> expected = {
         "playMusic main.mp3 loop", "setMusicVolume 0.500000", "resumeAllEffects", "pauseDevice on",
         "pauseDevice off",         "stopMusic",               "pauseMusic",       "resumeMusic",
-        "setEffectsVolume 0.250000", "pauseAllEffects",       "stopAllEffects",
+        "setEffectsVolume 0.250000", "pauseAllEffects",       "stopAllEffects",   "prepareEffect click.mp3",
     };
     EXPECT_EQ(calls, expected);
 
@@ -129,6 +136,37 @@ TEST_F(StartingSoundDeviceTest, AnEffectAskedForBeforeTheThreadStartedStartsItAn
     release();
     EXPECT_EQ(d->playEffect("assets/click.mp3", "click.mp3", false, 1, 0, 1), 7u);
     EXPECT_EQ(calls, std::vector<std::string>{"playEffect click.mp3"});
+}
+
+TEST_F(StartingSoundDeviceTest, OpeningPreparesOnTheCallingThreadAndHandsOverWhatWasAskedFor) {
+    std::thread::id preparedOn;
+    StartingSoundDevice d(
+        [&] {
+            preparedOn = std::this_thread::get_id();
+            return std::shared_ptr<void>(std::make_shared<Kept>(&calls));
+        },
+        [this] { return std::unique_ptr<SoundDevice>(std::make_unique<Recording>(&calls)); });
+    d.playMusic("assets/main.mp3", "main.mp3", true);
+    d.prepareEffect("assets/click.mp3", "click.mp3");
+    EXPECT_FALSE(d.poll()) << "nothing opens it before it is asked to";
+    EXPECT_TRUE(calls.empty());
+    d.open();
+    EXPECT_EQ(preparedOn, std::this_thread::get_id());
+    ASSERT_NE(d.device(), nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"playMusic main.mp3 loop", "prepareEffect click.mp3"}));
+    d.open();  // once open, opening again changes nothing
+    d.setMusicVolume(1);
+    EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST_F(StartingSoundDeviceTest, AnEffectUnderWayIsContinuedOnceTheDeviceIsMade) {
+    StartingSoundDevice d([this] { return std::shared_ptr<void>(std::make_shared<Kept>(&calls)); },
+                          [this] { return std::unique_ptr<SoundDevice>(std::make_unique<Recording>(&calls)); });
+    EXPECT_FALSE(d.continuePreparing()) << "nothing is under way before the device is made";
+    EXPECT_TRUE(calls.empty()) << "and nothing is kept for it";
+    d.open();
+    EXPECT_TRUE(d.continuePreparing());
+    EXPECT_EQ(calls, (std::vector<std::string>{"continuePreparing"}));
 }
 
 TEST_F(StartingSoundDeviceTest, WhatTheThreadPreparedOutlivesTheDevice) {
