@@ -65,6 +65,14 @@ protected:
         std::memcpy(out.data(), s->pixels, out.size());
         return out;
     }
+    // One frame of the picture beside another, each at a size of its own.
+    std::vector<uint8_t> frameWith(Texture* other) {
+        renderer->beginFrame();
+        draw(picture, 0, 0, 100, 80);
+        draw(other, 100, 0, 90, 70);
+        renderer->endFrame();
+        return surfacePixels();
+    }
     // One frame of the picture alone.
     std::vector<uint8_t> frame(float x, float y, float w, float h, uint8_t alpha = 255) {
         renderer->beginFrame();
@@ -131,13 +139,7 @@ TEST_F(ScaleCacheTest, CopiesBeyondTheBudgetPushOutTheLeastRecentlyDrawn) {
 TEST_F(ScaleCacheTest, CopiesDrawnEveryFrameAreNotPushedOutByEachOther) {
     renderer->setScaleCacheBudget(100 * 80 * 4 + 1000);
     Texture* other = pattern(29, 31);
-    auto both = [&] {
-        renderer->beginFrame();
-        draw(picture, 0, 0, 100, 80);
-        draw(other, 100, 0, 90, 70);
-        renderer->endFrame();
-        return surfacePixels();
-    };
+    auto both = [&] { return frameWith(other); };
     const std::vector<uint8_t> direct = both();
     for (int f = 2; f <= 6; ++f) {
         EXPECT_TRUE(both() == direct) << "frame " << f;
@@ -180,13 +182,7 @@ TEST_F(ScaleCacheTest, ACopyMadeWhereOneOfTheSameSizeWasPushedOutDrawsTheNewPict
 // copies are made a frame apart, the pixels the same meanwhile.
 TEST_F(ScaleCacheTest, CopiesDueTogetherAreMadeOneAFrame) {
     Texture* other = pattern(29, 31);
-    auto both = [&] {
-        renderer->beginFrame();
-        draw(picture, 0, 0, 100, 80);
-        draw(other, 100, 0, 90, 70);
-        renderer->endFrame();
-        return surfacePixels();
-    };
+    auto both = [&] { return frameWith(other); };
     const std::vector<uint8_t> direct = both();
     const size_t sizes[] = {100 * 80 * 4, 100 * 80 * 4 + 90 * 70 * 4, 100 * 80 * 4 + 90 * 70 * 4};
     for (size_t expected : sizes) {
