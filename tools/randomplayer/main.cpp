@@ -14,6 +14,7 @@
 // dumps tell how often it was right.
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -327,20 +328,32 @@ Outcome runSeed(const Settings& s, unsigned long long seed) {
     std::vector<std::string> args = {s.game, "--headless", "--script", prefix + ".txt", "--size",
                                      std::to_string(s.width) + "x" + std::to_string(s.height)};
     if (!s.assets.empty()) args.insert(args.end(), {"--assets", s.assets});
+    // Spawned, not forked: with the other runs' threads allocating, a forked
+    // child that allocated before exec could wait forever on a lock one of
+    // them held at the fork (the sanitizers' allocator does), a hang that
+    // is not the game's. Everything the child needs is made here.
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    for (const char* name : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER"})
+        if (!std::getenv(name)) environment.push_back(std::string(name) + "=dummy");
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        std::perror("randomplayer: exec");
-        _exit(127);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        o.ok = false;
+        o.why = "cannot run " + s.game + ": " + std::strerror(spawned);
+        return o;
     }
     int status = 0;
     rusage usage{};
