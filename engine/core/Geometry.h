@@ -49,6 +49,10 @@ struct Rect {
     constexpr bool intersects(const Rect& o) const {
         return !(maxX() < o.minX() || o.maxX() < minX() || maxY() < o.minY() || o.maxY() < minY());
     }
+    // Sharing some area: what only touches another's edge does not.
+    constexpr bool overlaps(const Rect& o) const {
+        return maxX() > o.minX() && o.maxX() > minX() && maxY() > o.minY() && o.maxY() > minY();
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 

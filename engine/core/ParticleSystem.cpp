@@ -514,7 +514,7 @@ void ParticleSystem::draw(DrawContext& ctx, const Affine& world) {
                                  t.apply(p.position + Vec2{cs - sn, sn + cs}),
                                  t.apply(p.position + Vec2{cs + sn, sn - cs}),
                                  t.apply(p.position + Vec2{-cs + sn, -sn - cs})};
-        if (!boundsOf(corners).intersects(ctx.windowRect)) {
+        if (!boundsOf(corners).overlaps(ctx.windowRect)) {
             ++culled;
             continue;
         }

@@ -71,7 +71,9 @@ void drawTextureQuad(DrawContext& ctx, const Affine& world, const Texture* textu
     const Vec2 corners[4] = {t.apply({0, size.height}), t.apply({size.width, size.height}),
                              t.apply({size.width, 0}), t.apply({0, 0})};
     const Rect bounds = boundsOf(corners);
-    if (!bounds.intersects(ctx.windowRect)) {
+    // A picture that only touches the window (a board parked at its edge)
+    // puts no pixel on it.
+    if (!bounds.overlaps(ctx.windowRect)) {
         ++ctx.culled;
         return;
     }

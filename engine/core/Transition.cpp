@@ -100,15 +100,26 @@ void TransitionScene::visit(DrawContext& ctx, const Affine& parentWorld) {
     if (shown && amount > 0) {
         // A squeezed scene shows only its own visible area: what stands off
         // screen (parked boards, a wide sun effect) must not come into view.
+        // Nor is it drawn, decoded or uploaded: nodes wholly outside that
+        // area are skipped as those outside the window are.
         const bool clip = kind_ != Kind::Fade && ctx.renderer;
+        const Rect windowRect = ctx.windowRect;
         if (clip) {
             const Rect visible{m->getVisibleOrigin().x, m->getVisibleOrigin().y, m->getVisibleSize().width,
                                m->getVisibleSize().height};
             const Rect window = (ctx.sceneToWindow * world).applyToRect(visible);
             ctx.renderer->setClip(&window);
+            const float x0 = std::max(windowRect.minX(), window.minX());
+            const float y0 = std::max(windowRect.minY(), window.minY());
+            const float x1 = std::min(windowRect.maxX(), window.maxX());
+            const float y1 = std::min(windowRect.maxY(), window.maxY());
+            ctx.windowRect = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
         }
         shown->visit(ctx, world);
-        if (clip) ctx.renderer->setClip(nullptr);
+        if (clip) {
+            ctx.renderer->setClip(nullptr);
+            ctx.windowRect = windowRect;
+        }
     }
     // Not in its first frame, which already holds the incoming scene's build.
     if (firstHalf && elapsed_ > 0) nameIncomingPictures(ctx, parentWorld);

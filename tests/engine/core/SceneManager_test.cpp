@@ -8,6 +8,7 @@
 #include "core/TextureCache.h"
 #include "core/Transition.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -220,5 +221,49 @@ TEST_F(SceneManagerTest, WhileTheOutgoingSceneIsShownTheIncomingScenesPicturesAr
     step(3);
     EXPECT_EQ(renderer.drawn, std::vector<const Texture*>{blue});
     EXPECT_TRUE(renderer.warmed.empty());
+    m->setRenderer(nullptr);
+}
+
+// A board parked just off screen touches the window's edge, and squeezed by a
+// flip it comes inside the window, though outside its scene's clip: either
+// way it puts no pixel on screen, so it is neither drawn nor warmed ahead.
+TEST_F(SceneManagerTest, APictureParkedAtTheScreensEdgeIsNeitherDrawnNorWarmedThroughAFlip) {
+    SceneManager* m = SceneManager::getInstance();
+    m->setVisibleSize({100, 100});
+    WarmRecorder renderer;
+    m->setRenderer(&renderer);
+    makePicture("red.png", 20, 100, 255, 0, 0);
+    makePicture("blue.png", 20, 100, 0, 0, 255);
+    makePicture("green.png", 20, 100, 0, 255, 0);
+    auto sprite = [](const char* picture, float x) {
+        Sprite* s = Sprite::create(picture);
+        s->setPosition({x, 50});
+        return s;
+    };
+    Scene* out = runScene();
+    out->addChild(sprite("red.png", 50));
+    Sprite* parkedOut = sprite("blue.png", 110);  // from x = 100, the screen's right edge
+    out->addChild(parkedOut);
+    // The cache holds the pictures; the outgoing scene's sprite goes with it.
+    const Texture* blue = parkedOut->getTexture();
+    const Texture* green = TextureCache::instance().addImage("green.png");
+    TextureCache::instance().waitUntilDecoded();
+    auto reached = [&](const Texture* t) {
+        return std::count(renderer.drawn.begin(), renderer.drawn.end(), t) +
+               std::count(renderer.warmed.begin(), renderer.warmed.end(), t);
+    };
+    step(1);
+    EXPECT_EQ(renderer.drawn.size(), 1u);
+    EXPECT_EQ(reached(blue), 0);
+    Scene* incoming = sceneWith(sprite("red.png", 50));
+    incoming->addChild(sprite("green.png", 110));
+    m->replaceScene(TransitionFlipHorizontal::create(1.0f, incoming));
+    for (int frame = 1; frame <= 62; ++frame) {
+        step(1);
+        EXPECT_EQ(reached(blue), 0) << "frame " << frame;
+        EXPECT_EQ(reached(green), 0) << "frame " << frame;
+    }
+    EXPECT_FALSE(m->inTransition());
+    EXPECT_EQ(renderer.drawn.size(), 1u);
     m->setRenderer(nullptr);
 }
