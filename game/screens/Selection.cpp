@@ -47,15 +47,17 @@ bool Selection::init() {
 
     buildQuitPanel();
     registerInput();
-    // A press here builds the studio inside one frame: have its pictures
-    // decoded by then, so that the flip never waits on a decode. The strips'
-    // thumbnails wait for their strips (26 MiB of the double pack).
-    const std::vector<std::string> thumbs = MakeUpLayer::thumbnailNames();
+    // A press here builds the studio inside one frame: have its first
+    // board's pictures decoded by then, so that the flip never waits on a
+    // decode. The strips' thumbnails wait for their strips (26 MiB of the
+    // double pack), the later boards' pictures for the flip's end.
+    std::vector<std::string> resting = MakeUpLayer::thumbnailNames();
+    for (const std::string& name : MakeUpLayer::laterBoardPictureNames()) resting.push_back(name);
     std::vector<std::string> boards;
     for (const std::string& name : MakeUpLayer::pictureNames())
-        if (std::find(thumbs.begin(), thumbs.end(), name) == thumbs.end()) boards.push_back(name);
+        if (std::find(resting.begin(), resting.end(), name) == resting.end()) boards.push_back(name);
     TextureCache::instance().prefetch(boards);
-    TextureCache::instance().prefetchResting(thumbs);
+    TextureCache::instance().prefetchResting(resting);
     return true;
 }
 

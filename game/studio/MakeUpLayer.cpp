@@ -5,8 +5,10 @@
 
 #include "app/AdmobHelper.h"
 #include "app/GameState.h"
+#include "core/DrawList.h"
 #include "core/Menu.h"
 #include "core/Scene.h"
+#include "core/TextureCache.h"
 
 using namespace eng;
 using catalogue::Board;
@@ -42,6 +44,32 @@ MakeUpLayer::MakeUpLayer() {
 // holds it itself.
 MakeUpLayer::~MakeUpLayer() {
     if (standStoreButton) standStoreButton->release();
+}
+
+// The later boards' pictures rest through the flip. Once it is over, and
+// the first frames have made the board's copies while the screen it left
+// is given back, they are decoded; then they are put into the renderer a
+// little each frame, within its upload budget, long before a board slides
+// in (its first frames would otherwise upload a screen's worth at once).
+void MakeUpLayer::onEnterTransitionDidFinish() {
+    GameLayer::onEnterTransitionDidFinish();
+    laterPictures.clear();
+    laterPicturesWait = kLaterPicturesWait;
+    scheduleUpdate();
+}
+
+void MakeUpLayer::update(float) {
+    --laterPicturesWait;
+    if (laterPicturesWait == kLaterPicturesWait / 2)
+        for (const std::string& name : laterBoardPictureNames())
+            laterPictures.push_back(TextureCache::instance().addImage(name));
+    if (laterPicturesWait <= 0) unscheduleUpdate();
+}
+
+void MakeUpLayer::visit(DrawContext& ctx, const Affine& parentWorld) {
+    GameLayer::visit(ctx, parentWorld);
+    if (!ctx.list || laterPicturesWait > 0) return;
+    for (const Texture* t : laterPictures) ctx.list->prepareAhead(t);
 }
 
 bool MakeUpLayer::init() {

@@ -46,8 +46,16 @@ public:
     // Of them, the strips' thumbnails: parked until their strip opens, they
     // are named to rest, decoded when first drawn.
     static std::vector<std::string> thumbnailNames();
+    // The dress-up and final boards' pictures. They rest (named, with no
+    // pixels) from the selection screen until the studio's flip is over:
+    // 38 MiB of the double pack that would otherwise be held at the flip,
+    // the run's peak, with both screens and their copies alive.
+    static std::vector<std::string> laterBoardPictureNames();
     ~MakeUpLayer() override;
     bool init() override;
+    void onEnterTransitionDidFinish() override;
+    void update(float dt) override;
+    void visit(eng::DrawContext& ctx, const eng::Affine& parentWorld) override;
     const char* className() const override { return "MakeUpLayer"; }
 
     // --- Screen metrics: visibleSize, visibleOrigin, scaleX, scaleY and
@@ -356,4 +364,11 @@ private:
     void buildFinalBoard();
     void buildThumbnailStrips();
     eng::Sprite*& thumbnailSlot(catalogue::Category c, int entry);
+
+    // The later boards' pictures, named again halfway through the wait
+    // after the flip and offered to the renderer ahead of their boards each
+    // frame after it. Held by those boards' sprites.
+    std::vector<const eng::Texture*> laterPictures;
+    static constexpr int kLaterPicturesWait = 30;  // frames
+    int laterPicturesWait = 0;
 };

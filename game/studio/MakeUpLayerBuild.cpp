@@ -201,15 +201,19 @@ const catalogue::Category kStripOrder[] = {
 struct MakeUpLayerBuilder {
     MakeUpLayer& s;
 
-    Sprite* addRow(Node* parent, const SpriteRow& r) {
-        Sprite* sprite = s.addScaledSprite(parent, r.picture, s.designPoint(r.x, r.y, r.origin), r.z);
+    // Resting: named without pixels until the studio's flip is over (see
+    // MakeUpLayer::laterBoardPictureNames).
+    Sprite* addRow(Node* parent, const SpriteRow& r, bool resting = false) {
+        TextureCache& cache = TextureCache::instance();
+        Texture* picture = resting ? cache.addResting(r.picture) : cache.addImage(r.picture);
+        Sprite* sprite = s.addScaledSprite(parent, picture, s.designPoint(r.x, r.y, r.origin), r.z);
         if (r.opacity != kUnchanged) sprite->setOpacity(static_cast<uint8_t>(r.opacity));
         if (r.member) s.*r.member = sprite;
         return sprite;
     }
     template <size_t N>
-    void addRows(Node* parent, const SpriteRow (&rows)[N]) {
-        for (const SpriteRow& r : rows) addRow(parent, r);
+    void addRows(Node* parent, const SpriteRow (&rows)[N], bool resting = false) {
+        for (const SpriteRow& r : rows) addRow(parent, r, resting);
     }
 
     ImageButton::Callback bind(Handler h) {
@@ -271,7 +275,7 @@ void MakeUpLayer::buildStandBoard() {
     standBoard = Layer::create();
     standBoard->setPosition(studio::waitingRightX(*this, studio::Waiting::built), 0);
     addChild(standBoard, 0);
-    MakeUpLayerBuilder{*this}.addRows(standBoard, kStandBoard);
+    MakeUpLayerBuilder{*this}.addRows(standBoard, kStandBoard, /*resting=*/true);
 }
 
 void MakeUpLayer::buildFinalBoard() {
@@ -279,11 +283,11 @@ void MakeUpLayer::buildFinalBoard() {
     finalBoard = Layer::create();
     finalBoard->setPosition(studio::waitingRightX(*this, studio::Waiting::built), 0);
     addChild(finalBoard, 0);
-    b.addRow(finalBoard, kFinalBackground);
+    b.addRow(finalBoard, kFinalBackground, /*resting=*/true);
     bgMenu = Menu::createWithItems(b.makeButton(kBackgroundButton));
     bgMenu->setPosition(0, 0);
     finalBoard->addChild(bgMenu, 10);
-    b.addRows(finalBoard, kFinalBoard);
+    b.addRows(finalBoard, kFinalBoard, /*resting=*/true);
 }
 
 // Board 0 make-up, 1 dress-up, 2 final.
@@ -350,7 +354,10 @@ std::vector<std::string> MakeUpLayer::thumbnailNames() {
     return names;
 }
 
-std::vector<std::string> MakeUpLayer::pictureNames() {
+namespace {
+
+// What the make-up board and the menu show, from the studio's first frame.
+std::vector<std::string> firstBoardPictureNames() {
     std::vector<std::string> names;
     auto addRows = [&names](const auto& rows) {
         for (const auto& r : rows) names.emplace_back(r.picture);
@@ -359,13 +366,34 @@ std::vector<std::string> MakeUpLayer::pictureNames() {
     addRows(kPageArrows);
     addRows(kMakeupBarArrows);
     for (const PageRow& page : kMakeupPages) addRows(page.buttons);
-    addRows(kStandBoard);
-    names.emplace_back(kFinalBackground.picture);
-    names.emplace_back(kBackgroundButton.picture);
-    addRows(kFinalBoard);
     for (const char* p : {"menu.png", MUSIC == 1 ? "music_on.png" : "music_off.png", "home.png", "store_popup.png",
                           "box2.png", "not_now_button.png", "exit_button.png"})
         names.emplace_back(p);
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> MakeUpLayer::laterBoardPictureNames() {
+    const std::vector<std::string> first = firstBoardPictureNames();
+    std::vector<std::string> names;
+    auto add = [&](const SpriteRow& r) {
+        if (std::find(first.begin(), first.end(), r.picture) == first.end()) names.emplace_back(r.picture);
+    };
+    for (const SpriteRow& r : kStandBoard) add(r);
+    add(kFinalBackground);
+    for (const SpriteRow& r : kFinalBoard) add(r);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+std::vector<std::string> MakeUpLayer::pictureNames() {
+    std::vector<std::string> names = firstBoardPictureNames();
+    for (const SpriteRow& r : kStandBoard) names.emplace_back(r.picture);
+    names.emplace_back(kFinalBackground.picture);
+    names.emplace_back(kBackgroundButton.picture);
+    for (const SpriteRow& r : kFinalBoard) names.emplace_back(r.picture);
     for (const std::string& thumb : thumbnailNames()) names.push_back(thumb);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());

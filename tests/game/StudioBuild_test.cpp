@@ -14,6 +14,7 @@
 #include "core/Texture.h"
 #include "core/TextureCache.h"
 #include "core/SceneManager.h"
+#include "screens/Selection.h"
 
 using namespace eng;
 using catalogue::Category;
@@ -237,6 +238,43 @@ TEST_F(StudioTest, TheThumbnailsRestUntilTheirStripOpensAndTheFrameThatShowsThem
     step(1);
     for (int entry = 1; entry <= catalogue::strip(Category::hair).count; ++entry)
         EXPECT_EQ(studio->thumbnail(Category::hair, entry)->getTexture()->isReady(), entry <= 4) << entry;
+}
+
+// The dress-up and final boards' pictures hold no pixels from the selection
+// screen through the flip (parked off screen, they are never drawn in it);
+// after it they are decoded and put into the renderer while the make-up
+// board is still the one shown.
+TEST_F(StudioTest, TheLaterBoardsPicturesRestThroughTheFlipAndAreUploadedAheadAfterIt) {
+    launch();
+    platform->setDrawEveryFrame(true);
+    Selection* selection = showNew<Selection>();
+    TextureCache::instance().waitUntilDecoded();
+    std::vector<const Texture*> later;
+    for (const std::string& name : MakeUpLayer::laterBoardPictureNames())
+        later.push_back(TextureCache::instance().addResting(name));  // as it is, not woken
+    auto resting = [&](const char* when) {
+        for (const Texture* t : later) {
+            EXPECT_EQ(t->state(), Texture::State::Pending) << t->fileName() << " " << when;
+            EXPECT_TRUE(t->pixels().empty() && !t->rendererTexture) << t->fileName() << " " << when;
+        }
+    };
+    resting("on the selection screen");
+    tap(selection->model1Picture);
+    ASSERT_TRUE(SceneManager::getInstance()->inTransition());
+    for (int frame = 0; frame < 58 && SceneManager::getInstance()->inTransition(); ++frame) {
+        step(1);
+        TextureCache::instance().waitUntilDecoded();
+    }
+    resting("in the flip");
+    step(60);
+    ASSERT_FALSE(SceneManager::getInstance()->inTransition());
+    MakeUpLayer* studio = screen<MakeUpLayer>();
+    ASSERT_NE(studio, nullptr);
+    EXPECT_EQ(studio->stage, 0);
+    for (const Texture* t : later) {
+        EXPECT_TRUE(t->isReady()) << t->fileName();
+        EXPECT_TRUE(t->rendererTexture) << t->fileName();
+    }
 }
 
 TEST_P(StudioOn, EveryThumbnailIsParkedAtTheFarPointScaledAndOffScreen) {
