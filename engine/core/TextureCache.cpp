@@ -311,7 +311,11 @@ Texture* TextureCache::add(const std::string& fileName, bool rest) {
     if (auto it = s.textures.find(fileName); it != s.textures.end()) {
         Texture* t = it->second;
         s.lastNamed[t] = s.round;
-        if (rest) return t;
+        if (rest) {
+            // Given back, it rests: the frame that draws it decodes it.
+            if (s.unloaded.erase(t)) s.resting.insert(t);
+            return t;
+        }
         s.restOnArrival.erase(t);
         if (s.unloaded.erase(t) || s.resting.erase(t)) reload(t);
         return t;

@@ -765,6 +765,28 @@ TEST_F(TextureCacheTest, APictureNamedToRestIsCheckedThenRestsUntilDrawnAndWitho
     EXPECT_TRUE(two->getTexture()->isReady());
     EXPECT_EQ(cache.restingCount(), 0u);
 
+    // Given back, then named to rest (a studio built again), it rests: the
+    // frame that draws it decodes it.
+    cache.setUnusedBudget(0);
+    makePicture("thumb_4.png", 16, 8, 6);
+    Sprite* held = Sprite::createWithTexture(cache.addImage("thumb_4.png"));
+    held->retain();
+    ReleasePool::drain();
+    cache.waitUntilDecoded();
+    cache.releaseUnused();
+    held->release();
+    cache.releaseUnused();
+    cache.setUnusedBudget(TextureCache::kDefaultUnusedBudget);
+    Sprite* four = Sprite::createWithTexture(cache.addResting("thumb_4.png"));
+    four->retain();
+    ASSERT_TRUE(four->getTexture()->pixels().empty());
+    EXPECT_EQ(cache.restingCount(), 1u);
+    four->setPosition(50, 50);
+    renderer.firstPixels.clear();
+    drawFrame(four, renderer);
+    EXPECT_EQ(renderer.firstPixels, std::vector<int>{6});
+    four->release();
+
     cache.setWorkerCount(0);
     makePicture("thumb_3.png", 16, 8, 5);
     Texture* three = cache.addResting("thumb_3.png");
