@@ -14,6 +14,7 @@
 #include "core/Texture.h"
 #include "core/TextureCache.h"
 #include "core/SceneManager.h"
+#include "screens/HelloWorld.h"
 #include "screens/Selection.h"
 
 using namespace eng;
@@ -238,6 +239,31 @@ TEST_F(StudioTest, TheThumbnailsRestUntilTheirStripOpensAndTheFrameThatShowsThem
     step(1);
     for (int entry = 1; entry <= catalogue::strip(Category::hair).count; ++entry)
         EXPECT_EQ(studio->thumbnail(Category::hair, entry)->getTexture()->isReady(), entry <= 4) << entry;
+}
+
+// A second studio names the thumbnails to rest again after the first one's
+// were given back: its strips still show them.
+TEST_F(StudioTest, ASecondStudiosStripShowsItsThumbnailsAfterTheFirstOnesWereGivenBack) {
+    MakeUpLayer* studio = openStudio();
+    TextureCache::instance().waitUntilDecoded();
+    platform->setDrawEveryFrame(true);
+    studio->Clickedhairs(nullptr);
+    step(40);
+    const Texture* first = studio->thumbnail(Category::hair, 1)->getTexture();
+    ASSERT_TRUE(first->isReady());
+    TextureCache::instance().setUnusedBudget(0);
+    showNew<HelloWorld>();
+    step(60);
+    TextureCache::instance().setUnusedBudget(TextureCache::kDefaultUnusedBudget);
+    ASSERT_FALSE(first->isReady()) << "given back once no studio holds it";
+    showNew<Selection>();
+    step(70);
+    studio = showNew<MakeUpLayer>();
+    TextureCache::instance().waitUntilDecoded();
+    studio->Clickedhairs(nullptr);
+    step(1);
+    for (int entry = 1; entry <= 4; ++entry)
+        EXPECT_TRUE(studio->thumbnail(Category::hair, entry)->getTexture()->isReady()) << entry;
 }
 
 // The dress-up and final boards' pictures hold no pixels from the selection
