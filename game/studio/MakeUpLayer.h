@@ -46,10 +46,10 @@ public:
     // Of them, the strips' thumbnails: parked until their strip opens, they
     // are named to rest, decoded when first drawn.
     static std::vector<std::string> thumbnailNames();
-    // The dress-up and final boards' pictures. They rest (named, with no
-    // pixels) from the selection screen until the studio's flip is over:
-    // 38 MiB of the double pack that would otherwise be held at the flip,
-    // the run's peak, with both screens and their copies alive.
+    // The dress-up and final boards' pictures that the make-up board does
+    // not show. They rest (named, with no pixels) from the selection screen
+    // until the flip into the studio is over (see update): 38 MiB of the
+    // double pack not held at the flip, where both screens are alive.
     static std::vector<std::string> laterBoardPictureNames();
     ~MakeUpLayer() override;
     bool init() override;
