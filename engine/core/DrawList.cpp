@@ -173,6 +173,7 @@ void DrawList::begin(Renderer* target) {
     indices_.clear();
     clips_.clear();
     ahead_.clear();
+    expected_.clear();
     clip_ = -1;
 }
 
@@ -187,10 +188,16 @@ void DrawList::prepareAhead(const Texture* texture) {
     if (texture && texture->isReady()) ahead_.push_back(texture);
 }
 
+void DrawList::expect(const Texture* texture) {
+    if (texture && texture->state() == Texture::State::Pending) expected_.push_back(texture);
+}
+
 void DrawList::warmAhead() {
     if (!target_) return;
     for (const Texture* t : ahead_) target_->warm(t);
     ahead_.clear();
+    for (const Texture* t : expected_) target_->expect(t);
+    expected_.clear();
 }
 
 int DrawList::outputWidth() const { return target_ ? target_->outputWidth() : 0; }

@@ -30,7 +30,9 @@
 // while the outgoing one is shown) can be named ahead: once the frame is
 // drawn, the renderer is asked to prepare them with what is left of its
 // upload budget, so that they are not all uploaded in the frame that first
-// shows them.
+// shows them. Pictures the frame would draw but that are still decoding
+// can be named expected: the renderer is told of them after that, and may
+// make ready for them (a software renderer touches a large one's memory).
 #pragma once
 
 #include <vector>
@@ -72,7 +74,11 @@ public:
 
     // Names a picture a later frame will draw (see above); forgotten at begin().
     void prepareAhead(const Texture* texture);
-    // Asks the renderer to prepare the pictures named ahead (after submit).
+    // Names a picture this frame would draw but for its decoding: the
+    // renderer may make ready for it meanwhile (Renderer::expect).
+    void expect(const Texture* texture);
+    // Asks the renderer to prepare the pictures named ahead, and tells it
+    // those expected (after submit).
     void warmAhead();
 
     struct PixelBox {
@@ -103,6 +109,7 @@ private:
     std::vector<int> indices_;
     std::vector<PixelBox> clips_;
     std::vector<const Texture*> ahead_;
+    std::vector<const Texture*> expected_;
     int clip_ = -1;
 };
 

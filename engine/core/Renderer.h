@@ -52,6 +52,9 @@ public:
     // Works towards preparing a texture a later frame will draw, with what
     // is left of this frame's budget; by default the same as prepare().
     virtual void warm(const Texture* texture) { prepare(texture); }
+    // A picture the frame would have drawn but for its decoding, still
+    // pending: the renderer may make ready for it (by default, nothing).
+    virtual void expect(const Texture*) {}
     // Window pixels to the pixels actually written (a window shown scaled).
     virtual Affine windowToDevice() const { return Affine::identity(); }
 

@@ -78,8 +78,12 @@ void drawTextureQuad(DrawContext& ctx, const Affine& world, const Texture* textu
         return;
     }
     if (!texture->isReady() && !TextureCache::instance().wake(texture)) {
-        // A frame that misses a picture still decoding is not complete.
-        if (texture->state() == Texture::State::Pending) ++ctx.pending;
+        // A frame that misses a picture still decoding is not complete; the
+        // renderer may make ready for it meanwhile.
+        if (texture->state() == Texture::State::Pending) {
+            ++ctx.pending;
+            if (ctx.list) ctx.list->expect(texture);
+        }
         if (texture->isArriving()) {
             ++ctx.arriving;
             const Rect& w = ctx.windowRect;

@@ -15,11 +15,16 @@
 #include "platform/Files.h"
 #include "sdl/RowBands.h"
 #include "sdl/ScaleCache.h"
+#include "sdl/SdlMemory.h"
 #include "sdl/SdlRendererBlit.h"
 
 namespace eng {
 
 namespace {
+
+// Pictures from this size on (a screen of the double pack) are made in
+// memory touched ahead.
+constexpr double kPreparedFrom = 4 << 20;
 
 // SDL's software triangles multiply a triangle's doubled area, in half
 // pixels, by a texel coordinate in 32 bits: a large turned triangle of a wide
@@ -144,8 +149,11 @@ void renderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, int texelSide,
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
         scaleCache_ = std::make_unique<ScaleCache>(renderer_, ScaleCache::defaultBudget(outputWidth(), outputHeight()));
+        // Its textures are SDL's own blocks (a GPU's are not).
+        installSdlMemory();
+    }
 }
 
 SdlRenderer* SdlRenderer::createOffscreen(int width, int height) {
@@ -191,6 +199,7 @@ int SdlRenderer::outputHeight() const {
 
 void SdlRenderer::beginFrame() {
     if (scaleCache_) scaleCache_->beginFrame();
+    agePreparedBlock();
     drawCalls_ = 0;
     uploadedSeconds_ = 0;
     // Spread uploads share the frame's budget with the main thread's
@@ -249,6 +258,19 @@ void SdlRenderer::uploadRows(const Texture* texture, SdlTexture& t, int count) {
     secondsPerByte_ = (secondsPerByte_ + seconds / (double(count) * w * 4)) / 2;
 }
 
+// A large picture drawn while it is still decoding (a screen's first
+// frames): its texture's memory is touched meanwhile, so that the frame it
+// comes in makes it at once. A block under way for another goes on.
+void SdlRenderer::expect(const Texture* texture) {
+    if (uploadBudget_ < 0 || !texture || texture->state() != Texture::State::Pending) return;
+    const double bytes = double(texture->pixelsWide()) * texture->pixelsHigh() * 4;
+    const double left = uploadBudget_ - uploadedSeconds_ - decodedSeconds_;
+    if (bytes < kPreparedFrom || left <= 0) return;
+    const auto start = std::chrono::steady_clock::now();
+    prepareBlock(size_t(bytes), left, false);
+    uploadedSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 SDL_Texture* SdlRenderer::upload(const Texture* texture) {
     if (!texture || !texture->isReady()) return nullptr;
     auto* cached = static_cast<SdlTexture*>(texture->rendererTexture.get());
@@ -287,6 +309,12 @@ void SdlRenderer::warm(const Texture* texture) {
     if (!cached && uploadedSeconds_ > 0 && budgetSpent + bytes * secondsPerMadeByte_ > uploadBudget_) return;
     const auto start = std::chrono::steady_clock::now();
     auto spent = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    // A large one is made once its memory is in, touched over frames
+    // within the budget (see SdlMemory).
+    if (!cached && bytes >= kPreparedFrom && !prepareBlock(size_t(bytes), uploadBudget_ - budgetSpent)) {
+        uploadedSeconds_ += spent();
+        return;
+    }
     SdlTexture* t = textureFor(texture);
     if (!cached && t) secondsPerMadeByte_ = (secondsPerMadeByte_ + spent() / bytes) / 2;
     if (t) {

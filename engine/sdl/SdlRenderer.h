@@ -40,6 +40,8 @@ public:
     // Uploads as many rows of the picture as fit what is left of the
     // frame's budget, at the rate uploads have gone so far.
     void warm(const Texture* texture) override;
+    // Touches the memory of a large picture's texture while it decodes.
+    void expect(const Texture* texture) override;
     Affine windowToDevice() const override;
 
     // Bytes the software renderer may keep in stretched copies of pictures

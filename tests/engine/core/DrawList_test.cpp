@@ -38,8 +38,11 @@ public:
     void setClip(const Rect* r) override { clipped = r != nullptr; }
     int drawCalls() const override { return int(calls.size()); }
     void warm(const Texture* texture) override { warmed.push_back({texture, calls.size()}); }
+    void expect(const Texture* texture) override { expected.push_back({texture, warmed.size()}); }
     // Each picture warmed, with the draws made before it.
     std::vector<std::pair<const Texture*, size_t>> warmed;
+    // Each picture expected, with the pictures warmed before it.
+    std::vector<std::pair<const Texture*, size_t>> expected;
 };
 
 // A picture of 2 by 2 pixels, every alpha `alpha` but the last `last`.
@@ -448,4 +451,27 @@ TEST_F(DrawListTest, PicturesNamedAheadAreWarmedAfterTheFramesDrawsAndOnlyInThat
     submit(list);
     list.warmAhead();
     EXPECT_TRUE(renderer.warmed.empty()) << "a new frame names its own";
+}
+
+TEST_F(DrawListTest, PicturesStillDecodingAreToldToTheRendererAfterThoseNamedAheadAndOnlyInThatFrame) {
+    Texture* failed = new Texture("failed.png", 2, 2);
+    failed->setFailed();
+    DrawList list;
+    list.begin(&renderer);
+    list.expect(pending);
+    list.expect(failed);  // never drawn: nothing to make ready for
+    list.expect(opaque);  // drawn already: nothing to wait for
+    list.prepareAhead(translucent);
+    submit(list);
+    list.warmAhead();
+    ASSERT_EQ(renderer.expected.size(), 1u);
+    EXPECT_EQ(renderer.expected[0].first, pending);
+    EXPECT_EQ(renderer.expected[0].second, 1u) << "after the picture named ahead";
+
+    renderer.expected.clear();
+    list.begin(&renderer);
+    submit(list);
+    list.warmAhead();
+    EXPECT_TRUE(renderer.expected.empty());
+    failed->release();
 }
