@@ -192,8 +192,9 @@ void DrawList::expect(const Texture* texture) {
     if (texture && texture->state() == Texture::State::Pending) expected_.push_back(texture);
 }
 
-void DrawList::warmAhead() {
+void DrawList::warmAhead(double seconds) {
     if (!target_) return;
+    target_->capWarming(seconds);
     for (const Texture* t : ahead_) target_->warm(t);
     ahead_.clear();
     for (const Texture* t : expected_) target_->expect(t);

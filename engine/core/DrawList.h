@@ -35,6 +35,7 @@
 // make ready for them (a software renderer touches a large one's memory).
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "Renderer.h"
@@ -78,8 +79,8 @@ public:
     // renderer may make ready for it meanwhile (Renderer::expect).
     void expect(const Texture* texture);
     // Asks the renderer to prepare the pictures named ahead, and tells it
-    // those expected (after submit).
-    void warmAhead();
+    // those expected (after submit), within `seconds` at most.
+    void warmAhead(double seconds = std::numeric_limits<double>::infinity());
 
     struct PixelBox {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive

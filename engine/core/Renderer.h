@@ -15,6 +15,10 @@ class Texture;
 // The time a frame gives to getting pictures in, in seconds: decoding on the
 // main thread (TextureCache::collect) and uploading to a renderer.
 inline constexpr double kFrameUploadBudget = 0.004;
+// How far into a frame getting pictures in ahead of need may go, in seconds:
+// a frame that took long to update and draw (a tap that builds a board)
+// leaves it less, or nothing.
+inline constexpr double kWarmUntil = 0.012;
 
 struct Vertex {
     float x = 0, y = 0;  // window pixels, origin top left
@@ -55,6 +59,9 @@ public:
     // A picture the frame would have drawn but for its decoding, still
     // pending: the renderer may make ready for it (by default, nothing).
     virtual void expect(const Texture*) {}
+    // What warm() and expect() may spend in the rest of this frame, at most
+    // (until the next beginFrame); by default ignored.
+    virtual void capWarming(double /*seconds*/) {}
     // Window pixels to the pixels actually written (a window shown scaled).
     virtual Affine windowToDevice() const { return Affine::identity(); }
 

@@ -238,7 +238,7 @@ void SceneManager::step(float dt) {
         resumed_ = false;
     }
     ++g_frame;
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = frameStart_ = std::chrono::steady_clock::now();
     const bool drawing = drawingEnabled_ && renderer_;
     TextureCache::instance().collect(kFrameUploadBudget);
     dispatchInput();
@@ -282,7 +282,8 @@ void SceneManager::draw() {
     if (overlay_) overlay_(list);
     renderer_->beginFrame();
     const DrawList::Result drawn = list.submit(culling_);
-    list.warmAhead();
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart_).count();
+    list.warmAhead(std::max(0.0, kWarmUntil - spent));
     lastDrawCalls_ = renderer_->drawCalls();
     lastOverdraw_ = drawn.overdraw;
     lastFrameComplete_ = ctx.pending == 0 && drawn.missing == 0;

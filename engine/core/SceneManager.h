@@ -26,6 +26,7 @@
 // the visible origin to origin + visible size.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -173,6 +174,7 @@ private:
     double animationInterval_ = 1.0 / 60;
     bool animating_ = true;
     bool resumed_ = false;
+    std::chrono::steady_clock::time_point frameStart_;  // of the frame being stepped
     bool ended_ = false;
 
     Scene* running_ = nullptr;

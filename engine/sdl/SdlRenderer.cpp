@@ -202,6 +202,7 @@ void SdlRenderer::beginFrame() {
     agePreparedBlock();
     drawCalls_ = 0;
     uploadedSeconds_ = 0;
+    warmingCap_ = -1;
     // Spread uploads share the frame's budget with the main thread's
     // decoding, as the budget is for both: they get what decoding left, and
     // a quarter at least, so that pictures go on up while a screen decodes.
@@ -264,11 +265,17 @@ void SdlRenderer::uploadRows(const Texture* texture, SdlTexture& t, int count) {
 void SdlRenderer::expect(const Texture* texture) {
     if (uploadBudget_ < 0 || !texture || texture->state() != Texture::State::Pending) return;
     const double bytes = double(texture->pixelsWide()) * texture->pixelsHigh() * 4;
-    const double left = uploadBudget_ - uploadedSeconds_ - decodedSeconds_;
+    const double left = warmBudget() - uploadedSeconds_ - decodedSeconds_;
     if (bytes < kPreparedFrom || left <= 0) return;
     const auto start = std::chrono::steady_clock::now();
     prepareBlock(size_t(bytes), left, false);
     uploadedSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void SdlRenderer::capWarming(double seconds) { warmingCap_ = uploadedSeconds_ + decodedSeconds_ + seconds; }
+
+double SdlRenderer::warmBudget() const {
+    return warmingCap_ < 0 ? uploadBudget_ : std::min(uploadBudget_, warmingCap_);
 }
 
 SDL_Texture* SdlRenderer::upload(const Texture* texture) {
@@ -299,19 +306,20 @@ void SdlRenderer::warm(const Texture* texture) {
         upload(texture);
         return;
     }
+    const double budget = warmBudget();
     const double budgetSpent = uploadedSeconds_ + decodedSeconds_;
-    if (!texture || !texture->isReady() || budgetSpent >= uploadBudget_) return;
+    if (!texture || !texture->isReady() || budgetSpent >= budget) return;
     auto* cached = static_cast<SdlTexture*>(texture->rendererTexture.get());
     if (cached && cached->complete()) return;
     const double bytes = double(texture->pixelsWide()) * texture->pixelsHigh() * 4;
     // A new texture is made only where making it fits what is left (or
     // nothing else went up this frame): SDL clears it whole at once.
-    if (!cached && uploadedSeconds_ > 0 && budgetSpent + bytes * secondsPerMadeByte_ > uploadBudget_) return;
+    if (!cached && uploadedSeconds_ > 0 && budgetSpent + bytes * secondsPerMadeByte_ > budget) return;
     const auto start = std::chrono::steady_clock::now();
     auto spent = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     // A large one is made once its memory is in, touched over frames
     // within the budget (see SdlMemory).
-    if (!cached && bytes >= kPreparedFrom && !prepareBlock(size_t(bytes), uploadBudget_ - budgetSpent)) {
+    if (!cached && bytes >= kPreparedFrom && !prepareBlock(size_t(bytes), budget - budgetSpent)) {
         uploadedSeconds_ += spent();
         return;
     }
@@ -326,7 +334,7 @@ void SdlRenderer::warm(const Texture* texture) {
         constexpr double kBandBytes = 256 * 1024;
         const int bandRows = std::max(kRowsAtLeast, int(kBandBytes / (double(texture->pixelsWide()) * 4)));
         for (bool first = true; !t->complete(); first = false) {
-            const double left = uploadBudget_ - budgetSpent - spent();
+            const double left = budget - budgetSpent - spent();
             const double rowSeconds = secondsPerByte_ * texture->pixelsWide() * 4;
             int fit = left > 0 ? int(std::min(double(texture->pixelsHigh()), left / rowSeconds)) : 0;
             if (first) fit = std::max(kRowsAtLeast, fit);

@@ -42,6 +42,9 @@ public:
     void warm(const Texture* texture) override;
     // Touches the memory of a large picture's texture while it decodes.
     void expect(const Texture* texture) override;
+    // Warming (and expect) stops short of the budget where the frame's
+    // own time runs out first.
+    void capWarming(double seconds) override;
     Affine windowToDevice() const override;
 
     // Bytes the software renderer may keep in stretched copies of pictures
@@ -72,6 +75,8 @@ public:
     bool writePng(const std::string& path, std::string* why = nullptr) const;
 
 private:
+    // The budget warming may spend up to, in this frame.
+    double warmBudget() const;
     // The renderer's texture, uploaded now if the frame's budget allows; null otherwise.
     SDL_Texture* upload(const Texture* texture);
     // The renderer's texture for a picture, made (empty) if there is none.
@@ -105,6 +110,7 @@ private:
     double uploadBudget_ = kFrameUploadBudget;
     double uploadedSeconds_ = 0;
     double decodedSeconds_ = 0;  // of the budget, spent decoding (spread uploads)
+    double warmingCap_ = -1;     // of the budget, what warming may reach this frame (negative: all of it)
     double secondsPerByte_ = 1e-9;      // copying rows, as measured (1 GB/s to begin with)
     double secondsPerMadeByte_ = 1e-9;  // making a texture, as measured
     bool clipped_ = false;

@@ -306,3 +306,22 @@ TEST_F(SdlRendererTest, WithSpreadUploadsAPictureFirstDrawnGoesUpOverFramesAndTh
     bands->endFrame();
     EXPECT_EQ(bands->partialUploads(), 0u);
 }
+
+// A frame that took long to update and draw leaves warming nothing; the
+// next frame's warming has its whole budget again.
+TEST_F(SdlRendererTest, WarmingCappedToNothingUploadsNothingUntilTheNextFrame) {
+    std::unique_ptr<SdlRenderer> renderer(SdlRenderer::createOffscreen(64, 64));
+    ASSERT_TRUE(renderer);
+    Texture* picture = Texture::createFromPixels(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255));
+    renderer->beginFrame();
+    renderer->capWarming(0);
+    renderer->warm(picture);
+    renderer->endFrame();
+    EXPECT_FALSE(picture->rendererTexture);
+    renderer->beginFrame();
+    renderer->warm(picture);
+    renderer->endFrame();
+    EXPECT_TRUE(picture->rendererTexture);
+    EXPECT_TRUE(picture->pixels().empty()) << "all of it went up";
+    picture->rendererTexture.reset();  // before the renderer goes
+}
