@@ -272,7 +272,12 @@ void SdlRenderer::expect(const Texture* texture) {
     uploadedSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void SdlRenderer::capWarming(double seconds) { warmingCap_ = uploadedSeconds_ + decodedSeconds_ + seconds; }
+// Not where uploads are spread (a browser): a phone's frames take most of
+// those 12 ms already, and warming would all but stop, leaving the incoming
+// screen's pictures to come in a band at a time as it shows.
+void SdlRenderer::capWarming(double seconds) {
+    if (!spreadUploads_) warmingCap_ = uploadedSeconds_ + decodedSeconds_ + seconds;
+}
 
 double SdlRenderer::warmBudget() const {
     return warmingCap_ < 0 ? uploadBudget_ : std::min(uploadBudget_, warmingCap_);

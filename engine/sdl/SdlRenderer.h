@@ -43,7 +43,7 @@ public:
     // Touches the memory of a large picture's texture while it decodes.
     void expect(const Texture* texture) override;
     // Warming (and expect) stops short of the budget where the frame's
-    // own time runs out first.
+    // own time runs out first (not with spread uploads).
     void capWarming(double seconds) override;
     Affine windowToDevice() const override;
 
