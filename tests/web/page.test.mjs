@@ -44,9 +44,22 @@ describe('the visible size', () => {
     test(c.name, async () => {
       const context = await shared.browser.newContext({viewport: {width: c.viewport[0], height: c.viewport[1]},
                                                 deviceScaleFactor: c.ratio, hasTouch: true});
+      // Every size the drawing buffer is given.
+      await context.addInitScript(() => {
+        window.__bufferSizes = [];
+        for (const side of ['width', 'height']) {
+          const own = Object.getOwnPropertyDescriptor(HTMLCanvasElement.prototype, side);
+          Object.defineProperty(HTMLCanvasElement.prototype, side, {
+            get: own.get, configurable: true,
+            set(v) { window.__bufferSizes.push(side + ' ' + v); own.set.call(this, v); },
+          });
+        }
+      });
       const page = await context.newPage();
       await page.goto(shared.server.url);
       await h.waitForTitle(page);
+      assert.deepEqual(await page.evaluate(() => window.__bufferSizes), ['width ' + c.buffer[0], 'height ' + c.buffer[1]],
+                       'the drawing buffer is made once, at its size: the game\'s start does not remake it');
       const layout = await canvasLayout(page);
       assert.deepEqual(layout.css, c.css);
       assert.deepEqual(layout.at, c.at);
