@@ -238,7 +238,7 @@ void SceneManager::step(float dt) {
         resumed_ = false;
     }
     ++g_frame;
-    const auto start = frameStart_ = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     const bool drawing = drawingEnabled_ && renderer_;
     TextureCache::instance().collect(kFrameUploadBudget);
     dispatchInput();
@@ -254,7 +254,7 @@ void SceneManager::step(float dt) {
     TextureCache::instance().releaseUnused();
     frameSteps_.push_back(dt);
     if (frameSteps_.size() > 60) frameSteps_.erase(frameSteps_.begin());
-    if (drawing) draw();
+    if (drawing) drawFrom(start);
     if (profile_ || displayStats_) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const FrameProfile::Frame frame{g_frame, ms, drawing ? lastOverdraw_ : 0, drawing ? lastDrawCalls_ : 0};
@@ -263,7 +263,9 @@ void SceneManager::step(float dt) {
     }
 }
 
-void SceneManager::draw() {
+void SceneManager::draw() { drawFrom(std::chrono::steady_clock::now()); }
+
+void SceneManager::drawFrom(std::chrono::steady_clock::time_point frameStart) {
     if (!renderer_) return;
     // The scene and the overlay are recorded first, then drawn without what
     // later opaque pictures hide.
@@ -282,7 +284,7 @@ void SceneManager::draw() {
     if (overlay_) overlay_(list);
     renderer_->beginFrame();
     const DrawList::Result drawn = list.submit(culling_);
-    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart_).count();
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
     list.warmAhead(std::max(0.0, kWarmUntil - spent));
     lastDrawCalls_ = renderer_->drawCalls();
     lastOverdraw_ = drawn.overdraw;

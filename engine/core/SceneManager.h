@@ -132,7 +132,8 @@ public:
     // --- the frame ---
     void pushEvent(InputEvent event);
     void step(float dt);
-    // Draws the running scene now (the step draws too, when enabled).
+    // Draws the running scene now (the step draws too, when enabled); its
+    // warming ahead is timed from here.
     void draw();
     bool inTransition() const;
 
@@ -164,6 +165,9 @@ private:
     void dispatchInput();
     void flush();
     void setNextScene();
+    // Draws the frame begun at `frameStart`: warming ahead gets what is
+    // left of kWarmUntil from there.
+    void drawFrom(std::chrono::steady_clock::time_point frameStart);
 
     Size visibleSize_{768, 1024};
     Vec2 visibleOrigin_;
@@ -174,7 +178,6 @@ private:
     double animationInterval_ = 1.0 / 60;
     bool animating_ = true;
     bool resumed_ = false;
-    std::chrono::steady_clock::time_point frameStart_;  // of the frame being stepped
     bool ended_ = false;
 
     Scene* running_ = nullptr;
