@@ -77,7 +77,7 @@ public:
     void prepareAhead(const Texture* texture);
     // Names a picture this frame would draw but for its decoding: the
     // renderer may make ready for it meanwhile (Renderer::expect).
-    void expect(const Texture* texture);
+    void expect(const Texture* texture) override;
     // Asks the renderer to prepare the pictures named ahead, and tells it
     // those expected (after submit), within `seconds` at most.
     void warmAhead(double seconds = std::numeric_limits<double>::infinity());
