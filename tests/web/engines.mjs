@@ -141,10 +141,17 @@ export async function openWebKit({display, viewport}) {
       await session.navigate(url);
       const end = Date.now() + 15000;
       for (;;) {
-        const at = await session.execute(`if (location.href !== arguments[0]) return null;
-          const at = (${recordConsole})();
-          if (at !== 'again') { (${recordAudio})(); (${recordInput})(); }
-          return at;`, url);
+        let at = null;
+        try {
+          at = await session.execute(`if (location.href !== arguments[0]) return null;
+            const at = (${recordConsole})();
+            if (at !== 'again') { (${recordAudio})(); (${recordInput})(); }
+            return at;`, url);
+        } catch (e) {
+          // A call that landed in the blank page as the navigation unloads
+          // it: the page is not there yet, so ask again.
+          if (!/no such frame|unload/.test(e.message)) throw e;
+        }
         if (at !== null) return at;
         if (Date.now() > end) throw new Error(`WebKit never reached ${url}`);
         await sleep(5);
