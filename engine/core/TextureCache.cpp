@@ -209,7 +209,8 @@ struct CacheState {
     size_t unusedBudget = TextureCache::kDefaultUnusedBudget;
     size_t giveBackPerFrame = TextureCache::kDefaultGiveBackPerFrame;
     double lastDecodeSeconds = 0;
-    std::deque<std::string> toName;  // prefetched with no workers, named by collect()
+    std::deque<std::string> toName;  // prefetched with no workers, named where they decode
+    bool decodingBetweenFrames = false;  // no workers: decodeBetweenFrames decodes, not collect
 
     CacheState() {
         assets::addArrivalListener([](const std::string& path) { TextureCache::instance().fileArrived(path); });
@@ -487,56 +488,74 @@ void TextureCache::prefetch(const std::vector<std::string>& fileNames) {
     for (const std::string& name : fileNames) addImage(name);
 }
 
+namespace {
+
+// No workers: names prefetched pictures, then decodes some rows at least,
+// until the budget is spent; a large picture goes on where it stopped.
+// What finishes joins the results, as a worker's would.
+void decodeOnThisThread(CacheState& s, double budgetSeconds) {
+    constexpr int kRowsAtOnce = 16;
+    const auto start = std::chrono::steady_clock::now();
+    auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    // Pictures prefetched are named first, one at least, within a quarter
+    // of the budget: each is a file to find and a header to read.
+    for (bool first = true; !s.toName.empty(); first = false) {
+        if (!first && seconds() >= budgetSeconds / 4) break;
+        const std::string name = std::move(s.toName.front());
+        s.toName.pop_front();
+        TextureCache::instance().addImage(name);
+    }
+    for (;;) {
+        if (!s.current) {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            if (s.jobs.empty()) break;
+            s.current = std::make_unique<MainThreadDecode>();
+            s.current->job = std::move(s.jobs.front());
+            s.jobs.pop_front();
+        }
+        MainThreadDecode& d = *s.current;
+        std::string error;
+        bool finished = false;
+        if (!d.begun) {
+            d.begun = true;
+            const Texture* t = d.job.texture;
+            finished = !d.decode.begin(d.job.path, t->pixelsWide(), t->pixelsHigh(), error);
+        }
+        if (!finished) finished = d.decode.step(kRowsAtOnce, error);
+        if (finished) {
+            Result r = finish(d.job, d.decode, std::move(error));
+            s.current.reset();
+            std::lock_guard<std::mutex> lock(s.mutex);
+            s.results.push_back(std::move(r));
+        }
+        if (seconds() >= budgetSeconds) break;
+    }
+}
+
+}  // namespace
+
+void TextureCache::setDecodingBetweenFrames(bool between) { state().decodingBetweenFrames = between; }
+
+bool TextureCache::decodeBetweenFrames(double budgetSeconds) {
+    CacheState& s = state();
+    if (s.workerCount != 0 || !s.decodingBetweenFrames) return false;
+    decodeOnThisThread(s, budgetSeconds);
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.current || !s.jobs.empty() || !s.toName.empty();
+}
+
 void TextureCache::collect(double budgetSeconds) {
     CacheState& s = state();
+    s.lastDecodeSeconds = 0;
+    if (s.workerCount == 0 && !s.decodingBetweenFrames) {
+        const auto start = std::chrono::steady_clock::now();
+        decodeOnThisThread(s, budgetSeconds);
+        s.lastDecodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
     std::vector<Result> done;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         done.swap(s.results);
-    }
-    s.lastDecodeSeconds = 0;
-    if (s.workerCount == 0) {
-        // No threads: decode here, some rows at least, until the budget is
-        // spent; a large picture goes on in the next frame where it stopped.
-        constexpr int kRowsAtOnce = 16;
-        const auto start = std::chrono::steady_clock::now();
-        auto spent = [&] {
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds;
-        };
-        // Pictures prefetched are named first, one at least, within a
-        // quarter of the budget: each is a file to find and a header to read.
-        for (bool first = true; !s.toName.empty(); first = false) {
-            if (!first && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >=
-                              budgetSeconds / 4)
-                break;
-            const std::string name = std::move(s.toName.front());
-            s.toName.pop_front();
-            addImage(name);
-        }
-        for (;;) {
-            if (!s.current) {
-                std::lock_guard<std::mutex> lock(s.mutex);
-                if (s.jobs.empty()) break;
-                s.current = std::make_unique<MainThreadDecode>();
-                s.current->job = std::move(s.jobs.front());
-                s.jobs.pop_front();
-            }
-            MainThreadDecode& d = *s.current;
-            std::string error;
-            bool finished = false;
-            if (!d.begun) {
-                d.begun = true;
-                const Texture* t = d.job.texture;
-                finished = !d.decode.begin(d.job.path, t->pixelsWide(), t->pixelsHigh(), error);
-            }
-            if (!finished) finished = d.decode.step(kRowsAtOnce, error);
-            if (finished) {
-                done.push_back(finish(d.job, d.decode, std::move(error)));
-                s.current.reset();
-            }
-            if (spent()) break;
-        }
-        s.lastDecodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     for (Result& r : done) {
         // A result from before the last clear is of a texture no longer held.
@@ -573,6 +592,7 @@ void TextureCache::waitUntilDecoded() {
             if (s.workerCount != 0)
                 s.resultReady.wait(lock, [&] { return !s.results.empty() || s.outstanding == 0; });
         }
+        if (s.workerCount == 0) decodeOnThisThread(s, 1e9);
         collect(1e9);
     }
 }

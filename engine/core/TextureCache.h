@@ -54,11 +54,19 @@ public:
     void prefetch(const std::vector<std::string>& fileNames);
 
     // Collects finished decodes; decodes on the main thread for up to
-    // `budgetSeconds` when there are no workers. Called once a frame.
+    // `budgetSeconds` when there are no workers, unless that is done
+    // between frames. Called once a frame.
     void collect(double budgetSeconds);
     // Seconds the last collect() spent decoding on the main thread (0 with
     // workers): the frame's budget for getting pictures in, partly spent.
     double lastDecodeSeconds() const;
+    // With no workers, the main thread may decode between frames instead
+    // (a browser's idle time): decodeBetweenFrames() then names and
+    // decodes for up to `budgetSeconds` what collect() would have, and the
+    // next collect() hands it out as it does a worker's results. True
+    // while pictures are left to name or decode.
+    void setDecodingBetweenFrames(bool between);
+    bool decodeBetweenFrames(double budgetSeconds);
     void waitUntilDecoded();
     // Pictures named and not yet decoded (nor failed), arriving ones included.
     size_t pendingCount() const;

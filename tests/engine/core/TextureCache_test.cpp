@@ -173,6 +173,7 @@ protected:
         TextureCache::instance().setWorkerCount(0);
     }
     void TearDown() override {
+        TextureCache::instance().setDecodingBetweenFrames(false);
         TextureCache::instance().setWorkerCount(2);
         TextureCacheTest::TearDown();
     }
@@ -241,6 +242,44 @@ TEST_F(MainThreadDecodeTest, PrefetchedPicturesAreNamedOverTheFramesThatFollow) 
         EXPECT_EQ(t->pixels()[0], i);
     }
     EXPECT_EQ(cache.addImage(names[2]), third);
+}
+
+// A browser leaves decoding to the idle time between frames: a frame then
+// only hands out, at its start, what was decoded there, as it does a
+// worker's results; what was prefetched is named there too.
+TEST_F(MainThreadDecodeTest, DecodingBetweenFramesLeavesTheFramesOnlyTheHandingOut) {
+    makePicture("tall.png", 64, 200, 11, 22, 33);
+    makePicture("ahead.png", 4, 4, 5);
+    std::vector<std::string> found;
+    assets::setUseListener([&](const std::string& name, assets::Kind) { found.push_back(name); });
+    TextureCache& cache = TextureCache::instance();
+    cache.setDecodingBetweenFrames(true);
+    Texture* tall = cache.addImage("tall.png");
+    cache.prefetch({"ahead.png"});
+    for (int frame = 0; frame < 20; ++frame) cache.collect(1.0);
+    EXPECT_EQ(tall->state(), Texture::State::Pending) << "a frame decodes nothing";
+    EXPECT_EQ(found, std::vector<std::string>{"tall.png"}) << "nor names what was prefetched";
+
+    int calls = 1;
+    while (cache.decodeBetweenFrames(0) && calls < 1000) ++calls;
+    EXPECT_GT(calls, 2) << "a little at a time";
+    EXPECT_EQ(found, (std::vector<std::string>{"tall.png", "ahead.png"}));
+    EXPECT_EQ(tall->state(), Texture::State::Pending) << "handed out by the next frame";
+    cache.collect(0);
+    ASSERT_TRUE(tall->isReady());
+    EXPECT_EQ(tall->pixels()[0], 11);
+    EXPECT_EQ(tall->pixels()[tall->pixels().size() - 2], 33);  // the last row came too
+    ASSERT_TRUE(cache.addImage("ahead.png")->isReady());
+    EXPECT_EQ(cache.pendingCount(), 0u);
+    EXPECT_FALSE(cache.decodeBetweenFrames(0));
+
+    // A headless shot's wait still decodes what is named.
+    makePicture("late.png", 8, 8, 9);
+    Texture* late = cache.addImage("late.png");
+    cache.waitUntilDecoded();
+    ASSERT_TRUE(late->isReady());
+    EXPECT_EQ(late->pixels()[0], 9);
+    assets::setUseListener(nullptr);
 }
 
 // Workers find files off any frame's budget: prefetched pictures are named
