@@ -77,8 +77,36 @@ EM_JS(char*, web_page_index, (), {
 // look empty.
 constexpr double kMostOfTheScreen = 0.5;
 
-// A frame whose own work took less than this has room for a decode ahead.
-constexpr double kQuietFrameMs = 2;
+// Work between frames, in the browser's idle time: pictures decode there,
+// and effects and particle descriptions named ahead are read, so that a
+// frame holds only its own work (a tap's answer, the next picture of an
+// animation). What a callback is given, in milliseconds: what the browser
+// says is idle, less a margin for a step that runs over, within bounds; a
+// callback its timeout forced (no idle time for that long), and every one
+// where the browser has no idle callbacks (WebKit, run as a task after the
+// frame), what a frame would have spent.
+constexpr double kIdleMarginMs = 1;
+constexpr double kIdleAtMostMs = 10;  // a tap waits for what is under way
+constexpr double kIdleWithoutDeadlineMs = kFrameUploadBudget * 1000;
+// Room an effect's piece or a particle description needs: reading one
+// takes 4-10 ms at 4x CPU slowdown.
+constexpr double kRoomForAPieceMs = 4;
+
+EM_JS(void, web_install_idle, (), {
+    var waiting = false;
+    function run(deadline) {
+        waiting = false;
+        Module['_web_idle'](deadline && !deadline.didTimeout ? deadline.timeRemaining() : -1);
+    }
+    Module['dressupIdleAfterFrame'] = function () {
+        if (waiting) return;
+        waiting = true;
+        if (typeof requestIdleCallback === 'function') requestIdleCallback(run, {timeout: 100});
+        else setTimeout(run, 0);
+    };
+});
+
+EM_JS(void, web_idle_after_frame, (), { Module['dressupIdleAfterFrame'](); });
 
 // The work of each frame, in milliseconds.
 class FrameTimes {
@@ -217,21 +245,16 @@ void frame() {
         web_tell_page("onGameEnded", nullptr);
         return;
     }
-    // Decoding an effect takes 10-25 ms at 4x CPU slowdown, reading a
-    // particle description 4-8 ms: done in the frame of the tap that first
-    // needs it, it holds the tap's answer up. What is named ahead is done
-    // instead in frames whose own work was light, after the first (which
-    // the page waits for): an effect's piece or a description a frame, the
-    // effects first.
-    if (w.firstFrameTold && emscripten_get_now() - start < kQuietFrameMs &&
-        !AudioPlayer::getInstance()->prepareNextEffect())
-        ParticleSystem::prepareNext();
     w.times.add(emscripten_get_now() - start);
     if (!w.firstFrameTold) {
+        // The title's first frame decodes its pictures itself, as the page
+        // waits for it; from then on that is idle work.
         w.firstFrameTold = true;
+        TextureCache::instance().setDecodingBetweenFrames(true);
         web_tell_page("onFirstFrame", nullptr);
         emscripten_async_call(openSound, nullptr, 0);
     }
+    web_idle_after_frame();
     // The page shows its progress while pictures in view are on their way:
     // a small mark for a few, its loading panel when most of the screen waits.
     const SceneManager* m = SceneManager::getInstance();
@@ -253,6 +276,7 @@ Size visibleSize() {
 bool start(NativeEntryPoint entry, std::string* error) {
     Web& w = web();
     web_install_after_frame();
+    web_install_idle();
     setLogOutput(printAfterFrame);
     w.options.size = visibleSize();
     w.options.assets = "/assets";
@@ -318,6 +342,28 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void web_back() {
     if (!eng::web().running) return;
     eng::SceneManager::getInstance()->pushEvent({eng::InputEvent::Type::KeyRelease, {}, 0, eng::kBackKey});
+}
+
+// Decoding an effect takes 10-25 ms at 4x CPU slowdown, reading a particle
+// description 4-8 ms: done in the frame of the tap that first needs it, it
+// holds the tap's answer up. What is named ahead is done here, a piece a
+// callback, where there is room for one: after the pictures while the
+// screen waits for some, before them otherwise.
+EMSCRIPTEN_KEEPALIVE void web_idle(double idleMs) {
+    using namespace eng;
+    if (!web().running) return;
+    const double start = emscripten_get_now();
+    const double budgetMs =
+        idleMs < 0 ? kIdleWithoutDeadlineMs : std::clamp(idleMs - kIdleMarginMs, 0.0, kIdleAtMostMs);
+    auto leftMs = [&] { return budgetMs - (emscripten_get_now() - start); };
+    auto aPiece = [&] {
+        if (leftMs() >= kRoomForAPieceMs && !AudioPlayer::getInstance()->prepareNextEffect())
+            ParticleSystem::prepareNext();
+    };
+    const bool screenWaits = !SceneManager::getInstance()->lastFrameComplete();
+    if (!screenWaits) aPiece();
+    if (leftMs() > 0) TextureCache::instance().decodeBetweenFrames(leftMs() / 1000);
+    if (screenWaits) aPiece();
 }
 
 EMSCRIPTEN_KEEPALIVE void web_file_arrived(const char* path) {
