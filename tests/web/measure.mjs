@@ -4,8 +4,10 @@
 // to the first title frame on 127.0.0.1 at ratio 1 (median of RUNS fresh
 // visits, default 5), the game's own work per frame through the touch
 // play-through (longest and 99th percentile, measured inside the page), and
-// the heap in the studio. The play-through runs unthrottled and again at 4x
-// CPU slowdown (DevTools' Emulation.setCPUThrottlingRate 4, a phone-class
+// the heap in the studio, and the animation frames the page missed (gaps of
+// over 20 ms between the browser's frames, where the work between frames
+// counts too). The play-through runs unthrottled and again at 4x CPU
+// slowdown (DevTools' Emulation.setCPUThrottlingRate 4, a phone-class
 // processor), the page loaded at that speed too.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -50,10 +52,18 @@ try {
         const cdp = await context.newCDPSession(page);
         await cdp.send('Emulation.setCPUThrottlingRate', {rate});
       }
+      await page.addInitScript(() => {
+        window.dressupFrameTimes = [];
+        const each = (t) => { window.dressupFrameTimes.push(t); requestAnimationFrame(each); };
+        requestAnimationFrame(each);
+      });
       await page.goto(server.url);
       await h.waitForTitle(page);
       const box = await h.canvasBox(page);
-      await page.evaluate(() => window.Module.ccall('web_frame_stats_reset', null, [], []));
+      await page.evaluate(() => {
+        window.Module.ccall('web_frame_stats_reset', null, [], []);
+        window.dressupFrameTimes = [];
+      });
       let heap = null;
       for (const step of TOUR) {
         if (step.ends) break;
@@ -67,9 +77,12 @@ try {
         }
       }
       const stats = await h.frameStats(page);
+      const gaps = await page.evaluate(() => window.dressupFrameTimes.slice(1).map((t, i) => t - window.dressupFrameTimes[i]));
       console.log(`${device}${rate === 1 ? '' : ` at ${rate}x CPU slowdown`}: the game's own work per frame over ` +
                   `${stats.frames} frames: longest ${stats.longestMs.toFixed(2)} ms, 99th percentile ` +
                   `${stats.p99Ms.toFixed(2)} ms, mean ${stats.meanMs.toFixed(2)} ms, ${stats.over8Ms ?? '?'} over 8 ms; ` +
+                  `frames missed: ${gaps.filter((g) => g > 20).length} gaps over 20 ms of ${gaps.length}, ` +
+                  `longest ${Math.max(0, ...gaps).toFixed(1)} ms; ` +
                   `heap in the studio: ` +
                   `wasm memory ${mb(heap.wasm)}, JS heap ${mb(heap.js)}`);
       await context.close();
