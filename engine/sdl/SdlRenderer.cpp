@@ -362,6 +362,19 @@ void SdlRenderer::continuePartialUploads() {
     partial_.swap(still);
 }
 
+bool SdlRenderer::uploadBetweenFrames(double seconds) {
+    if (!spreadUploads_ || partial_.empty() || seconds <= 0) return !partial_.empty();
+    // A budget of its own: the frame's counts are put aside meanwhile.
+    const double uploaded = uploadedSeconds_, decoded = decodedSeconds_, cap = warmingCap_;
+    uploadedSeconds_ = decodedSeconds_ = 0;
+    warmingCap_ = seconds;
+    continuePartialUploads();
+    uploadedSeconds_ = uploaded;
+    decodedSeconds_ = decoded;
+    warmingCap_ = cap;
+    return !partial_.empty();
+}
+
 bool SdlRenderer::prepare(const Texture* texture) { return upload(texture) != nullptr; }
 
 void SdlRenderer::setScaleCacheBudget(size_t bytes) {

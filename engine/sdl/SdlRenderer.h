@@ -67,6 +67,10 @@ public:
     void setSpreadUploads(bool on) { spreadUploads_ = on; }
     // Pictures drawn before they were uploaded whose last band is not in yet.
     size_t partialUploads() const { return partial_.size(); }
+    // Carries on with those between frames (a browser's idle time), as the
+    // next frame would, within `seconds` and the frame's budget. True while
+    // some are left.
+    bool uploadBetweenFrames(double seconds);
     double uploadBudget() const { return uploadBudget_; }
     SDL_Renderer* sdl() const { return renderer_; }
     // The offscreen surface (null for a window).

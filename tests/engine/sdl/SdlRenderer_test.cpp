@@ -307,6 +307,43 @@ TEST_F(SdlRendererTest, WithSpreadUploadsAPictureFirstDrawnGoesUpOverFramesAndTh
     EXPECT_EQ(bands->partialUploads(), 0u);
 }
 
+// Between frames (a browser's idle time) the bands of a picture drawn
+// before it went up carry on, within the time given and a frame's budget;
+// none go up with no time. The next frame draws it as if uploaded at once.
+TEST_F(SdlRendererTest, WithSpreadUploadsBandsAlsoGoUpBetweenFrames) {
+    const int side = 64;
+    std::vector<uint8_t> rgba(size_t(side) * side * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 3 + i / 256) | 1;
+    Texture* spread = Texture::createFromPixels(side, side, rgba);
+    Texture* atOnce = Texture::createFromPixels(side, side, rgba);
+    const Vertex quad[4] = {{0, 0, 255, 255, 255, 255, 0, 0}, {64, 0, 255, 255, 255, 255, 1, 0},
+                            {64, 64, 255, 255, 255, 255, 1, 1}, {0, 64, 255, 255, 255, 255, 0, 1}};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    std::unique_ptr<SdlRenderer> bands(SdlRenderer::createOffscreen(side, side));
+    std::unique_ptr<SdlRenderer> whole(SdlRenderer::createOffscreen(side, side));
+    ASSERT_TRUE(bands && whole);
+    EXPECT_FALSE(bands->uploadBetweenFrames(1.0)) << "nothing under way";
+    bands->setUploadBudget(1e-9);  // spent by the least band: one band a call
+    bands->setSpreadUploads(true);
+    bands->beginFrame();
+    bands->drawTriangles(spread, quad, 4, indices, 6, BlendMode::Alpha);  // the first band
+    bands->endFrame();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(bands->uploadBetweenFrames(0)) << "no time, no band";
+    int calls = 0;
+    while (calls < 10 && bands->uploadBetweenFrames(1.0)) ++calls;
+    EXPECT_EQ(calls, 2) << "16 rows a call: the last of the four bands in the third";
+    EXPECT_EQ(bands->partialUploads(), 0u);
+    EXPECT_TRUE(spread->pixels().empty());
+
+    whole->setUploadBudget(-1);
+    for (SdlRenderer* r : {bands.get(), whole.get()}) {
+        r->beginFrame();
+        r->drawTriangles(r == bands.get() ? spread : atOnce, quad, 4, indices, 6, BlendMode::Alpha);
+        r->endFrame();
+    }
+    EXPECT_EQ(std::memcmp(bands->surface()->pixels, whole->surface()->pixels, size_t(side) * side * 4), 0);
+}
+
 // A frame that took long to update and draw leaves warming nothing; the
 // next frame's warming has its whole budget again.
 TEST_F(SdlRendererTest, WarmingCappedToNothingUploadsNothingUntilTheNextFrame) {
