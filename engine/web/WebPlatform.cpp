@@ -77,10 +77,10 @@ EM_JS(char*, web_page_index, (), {
 // look empty.
 constexpr double kMostOfTheScreen = 0.5;
 
-// Work between frames, in the browser's idle time: pictures decode there,
-// and effects and particle descriptions named ahead are read, so that a
-// frame holds only its own work (a tap's answer, the next picture of an
-// animation). What a callback is given, in milliseconds: what the browser
+// Work between frames, in the browser's idle time: pictures decode and go
+// up there, and effects and particle descriptions named ahead are read, so
+// that a frame holds only its own work (a tap's answer, the next picture of
+// an animation). What a callback is given, in milliseconds: what the browser
 // says is idle, less a margin for a step that runs over, within bounds; a
 // callback its timeout forced (no idle time for that long), and every one
 // where the browser has no idle callbacks (WebKit, run as a task after the
@@ -311,8 +311,11 @@ bool start(NativeEntryPoint entry, std::string* error) {
         return false;
     }
     // One screen's picture takes 20 ms of a frame to upload at 4x CPU
-    // slowdown: it goes up in bands over frames instead.
+    // slowdown: it goes up in bands over frames instead, and between them
+    // (web_idle). A frame's own share is half the budget, as a band can
+    // take 2-6 ms at that speed where the rate so far said 2.
     view->renderer()->setSpreadUploads(true);
+    view->renderer()->setUploadBudget(kFrameUploadBudget / 2);
     w.driver = std::make_unique<SdlFrameDriver>(view->window(), view->sdlRenderer());
     SDL_AddEventWatch(watchVisibility, nullptr);
     return true;
@@ -344,11 +347,12 @@ EMSCRIPTEN_KEEPALIVE void web_back() {
     eng::SceneManager::getInstance()->pushEvent({eng::InputEvent::Type::KeyRelease, {}, 0, eng::kBackKey});
 }
 
-// Decoding an effect takes 10-25 ms at 4x CPU slowdown, reading a particle
-// description 4-8 ms: done in the frame of the tap that first needs it, it
-// holds the tap's answer up. What is named ahead is done here, a piece a
-// callback, where there is room for one: after the pictures while the
-// screen waits for some, before them otherwise.
+// The idle work, in this order: the bands of pictures drawn before they
+// were uploaded, which the screen waits for; then the pictures to decode,
+// and a piece of what is named ahead where there is room for one, before
+// the pictures unless the screen waits for some. Decoding an effect takes
+// 10-25 ms at 4x CPU slowdown, reading a particle description 4-8 ms: done
+// in the frame of the tap that first needs it, it holds the tap's answer up.
 EMSCRIPTEN_KEEPALIVE void web_idle(double idleMs) {
     using namespace eng;
     if (!web().running) return;
@@ -360,6 +364,8 @@ EMSCRIPTEN_KEEPALIVE void web_idle(double idleMs) {
         if (leftMs() >= kRoomForAPieceMs && !AudioPlayer::getInstance()->prepareNextEffect())
             ParticleSystem::prepareNext();
     };
+    if (SdlView* view = SdlView::running(); view && view->renderer())
+        view->renderer()->uploadBetweenFrames(leftMs() / 1000);
     const bool screenWaits = !SceneManager::getInstance()->lastFrameComplete();
     if (!screenWaits) aPiece();
     if (leftMs() > 0) TextureCache::instance().decodeBetweenFrames(leftMs() / 1000);
