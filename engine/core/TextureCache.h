@@ -22,8 +22,9 @@
 // Threads: everything here is called on the main thread; the workers only
 // decode, and their results (and any error report) are collected on the
 // main thread. With zero workers (a browser without threads) decoding runs
-// on the main thread within a per-frame time budget, some rows at a time: a
-// large picture is spread over several frames instead of holding up one.
+// on the main thread within a per-frame time budget, or between frames
+// (decodeBetweenFrames), some rows at a time: a large picture is spread
+// over several frames instead of holding up one.
 #pragma once
 
 #include <cstddef>
