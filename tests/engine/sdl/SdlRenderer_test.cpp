@@ -204,20 +204,30 @@ TEST_F(SdlRendererTest, AFilledRectangleBlendsToTheVeryPixelsSDLWouldDraw) {
     }
 }
 
+// The band tests' picture: 64 by 64 of varied pixels (`step` apart, every
+// byte odd where `odd`, so that no pixel is black), and the quad that draws it whole.
+constexpr int kBandSide = 64;
+std::vector<uint8_t> bandPixels(unsigned step, bool odd) {
+    std::vector<uint8_t> rgba(size_t(kBandSide) * kBandSide * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * step + i / 256) | (odd ? 1 : 0);
+    return rgba;
+}
+const Vertex kBandQuad[4] = {{0, 0, 255, 255, 255, 255, 0, 0}, {64, 0, 255, 255, 255, 255, 1, 0},
+                             {64, 64, 255, 255, 255, 255, 1, 1}, {0, 64, 255, 255, 255, 255, 0, 1}};
+const int kBandIndices[6] = {0, 1, 2, 0, 2, 3};
+
 }  // namespace
 
 // A picture warmed ahead goes into the renderer a band of rows at a time
 // within the frame's budget, is not drawn until every row is in, and then
 // draws exactly as a picture uploaded at once.
 TEST_F(SdlRendererTest, APictureWarmedInBandsIsDrawnOnlyWhenCompleteAndAsIfUploadedAtOnce) {
-    const int side = 64;
-    std::vector<uint8_t> rgba(size_t(side) * side * 4);
-    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 7 + i / 256);
+    const int side = kBandSide;
+    const std::vector<uint8_t> rgba = bandPixels(7, false);
     Texture* warmed = Texture::createFromPixels(side, side, rgba);
     Texture* atOnce = Texture::createFromPixels(side, side, rgba);
-    const Vertex quad[4] = {{0, 0, 255, 255, 255, 255, 0, 0}, {64, 0, 255, 255, 255, 255, 1, 0},
-                            {64, 64, 255, 255, 255, 255, 1, 1}, {0, 64, 255, 255, 255, 255, 0, 1}};
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    const Vertex* quad = kBandQuad;
+    const int* indices = kBandIndices;
 
     std::unique_ptr<SdlRenderer> bands(SdlRenderer::createOffscreen(side, side));
     ASSERT_TRUE(bands);
@@ -250,14 +260,12 @@ TEST_F(SdlRendererTest, APictureWarmedInBandsIsDrawnOnlyWhenCompleteAndAsIfUploa
 // on with it whether it is drawn or not, it then draws as a picture uploaded
 // at once, and one that nothing else holds any more is let go half-way.
 TEST_F(SdlRendererTest, WithSpreadUploadsAPictureFirstDrawnGoesUpOverFramesAndThenDrawsAsIfUploadedAtOnce) {
-    const int side = 64;
-    std::vector<uint8_t> rgba(size_t(side) * side * 4);
-    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 5 + i / 256) | 1;
+    const int side = kBandSide;
+    const std::vector<uint8_t> rgba = bandPixels(5, true);
     Texture* spread = Texture::createFromPixels(side, side, rgba);
     Texture* atOnce = Texture::createFromPixels(side, side, rgba);
-    const Vertex quad[4] = {{0, 0, 255, 255, 255, 255, 0, 0}, {64, 0, 255, 255, 255, 255, 1, 0},
-                            {64, 64, 255, 255, 255, 255, 1, 1}, {0, 64, 255, 255, 255, 255, 0, 1}};
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    const Vertex* quad = kBandQuad;
+    const int* indices = kBandIndices;
     auto black = [&](SdlRenderer& r) {
         const auto* p = static_cast<const uint8_t*>(r.surface()->pixels);
         for (size_t i = 0; i < size_t(side) * side * 4; i += 4)
@@ -311,14 +319,12 @@ TEST_F(SdlRendererTest, WithSpreadUploadsAPictureFirstDrawnGoesUpOverFramesAndTh
 // before it went up carry on, within the time given and a frame's budget;
 // none go up with no time. The next frame draws it as if uploaded at once.
 TEST_F(SdlRendererTest, WithSpreadUploadsBandsAlsoGoUpBetweenFrames) {
-    const int side = 64;
-    std::vector<uint8_t> rgba(size_t(side) * side * 4);
-    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 3 + i / 256) | 1;
+    const int side = kBandSide;
+    const std::vector<uint8_t> rgba = bandPixels(3, true);
     Texture* spread = Texture::createFromPixels(side, side, rgba);
     Texture* atOnce = Texture::createFromPixels(side, side, rgba);
-    const Vertex quad[4] = {{0, 0, 255, 255, 255, 255, 0, 0}, {64, 0, 255, 255, 255, 255, 1, 0},
-                            {64, 64, 255, 255, 255, 255, 1, 1}, {0, 64, 255, 255, 255, 255, 0, 1}};
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    const Vertex* quad = kBandQuad;
+    const int* indices = kBandIndices;
     std::unique_ptr<SdlRenderer> bands(SdlRenderer::createOffscreen(side, side));
     std::unique_ptr<SdlRenderer> whole(SdlRenderer::createOffscreen(side, side));
     ASSERT_TRUE(bands && whole);
