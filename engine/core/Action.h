@@ -158,7 +158,8 @@ public:
     void removeAllFromTarget(Node* target);
     size_t countForTarget(const Node* target) const;
     // One frame's step. Actions added while it runs wait for the next call.
-    void update(float dt);
+    // Not inlined into the frame (SceneManager::step says why).
+    [[gnu::noinline]] void update(float dt);
     void clear();
     size_t size() const { return entries_.size() + incoming_.size(); }
 

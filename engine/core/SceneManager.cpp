@@ -243,13 +243,7 @@ void SceneManager::step(float dt) {
     TextureCache::instance().collect(kFrameUploadBudget);
     dispatchInput();
     actions_.update(dt);
-    updating_ = true;
-    for (size_t i = 0; i < updates_.size(); ++i) {
-        Node* n = updates_[i];
-        if (n && n->isRunning()) n->update(dt);
-    }
-    updating_ = false;
-    updates_.erase(std::remove(updates_.begin(), updates_.end(), nullptr), updates_.end());
+    updateNodes(dt);
     flush();
     TextureCache::instance().releaseUnused();
     frameSteps_.push_back(dt);
@@ -261,6 +255,16 @@ void SceneManager::step(float dt) {
         if (profile_) profile_->add(frame);
         if (displayStats_) recentFrames_->add(frame);
     }
+}
+
+void SceneManager::updateNodes(float dt) {
+    updating_ = true;
+    for (size_t i = 0; i < updates_.size(); ++i) {
+        Node* n = updates_[i];
+        if (n && n->isRunning()) n->update(dt);
+    }
+    updating_ = false;
+    updates_.erase(std::remove(updates_.begin(), updates_.end(), nullptr), updates_.end());
 }
 
 void SceneManager::draw() { drawFrom(std::chrono::steady_clock::now()); }

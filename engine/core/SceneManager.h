@@ -130,8 +130,14 @@ public:
     void unscheduleUpdate(Node* node);
 
     // --- the frame ---
+    // The step and its phases are kept out of their callers (noinline, and
+    // game/CMakeLists.txt for the browser build's optimiser). The browser
+    // may throw a function's optimised code away (a call in it meets a new
+    // kind of object) and compile the function anew, whole, on the spot.
+    // Inlined into one 20 KB function, the frame took 7-9 ms of the Play
+    // tap's frame at 4x CPU slowdown for that alone.
     void pushEvent(InputEvent event);
-    void step(float dt);
+    [[gnu::noinline]] void step(float dt);
     // Draws the running scene now (the step draws too, when enabled); its
     // warming ahead is timed from here.
     void draw();
@@ -162,12 +168,13 @@ public:
 private:
     SceneManager();
     ~SceneManager();
-    void dispatchInput();
-    void flush();
+    [[gnu::noinline]] void dispatchInput();
+    [[gnu::noinline]] void updateNodes(float dt);
+    [[gnu::noinline]] void flush();
     void setNextScene();
     // Draws the frame begun at `frameStart`: warming ahead gets what is
     // left of kWarmUntil from there.
-    void drawFrom(std::chrono::steady_clock::time_point frameStart);
+    [[gnu::noinline]] void drawFrom(std::chrono::steady_clock::time_point frameStart);
 
     Size visibleSize_{768, 1024};
     Vec2 visibleOrigin_;

@@ -56,8 +56,9 @@ public:
 
     // Collects finished decodes; decodes on the main thread for up to
     // `budgetSeconds` when there are no workers, unless that is done
-    // between frames. Called once a frame.
-    void collect(double budgetSeconds);
+    // between frames. Called once a frame (not inlined into it, as
+    // SceneManager::step says).
+    [[gnu::noinline]] void collect(double budgetSeconds);
     // Seconds the last collect() spent decoding on the main thread (0 with
     // workers): the frame's budget for getting pictures in, partly spent.
     double lastDecodeSeconds() const;
@@ -92,7 +93,7 @@ public:
     static constexpr size_t kDefaultGiveBackPerFrame = size_t(16) << 20;
     static void setUnusedBudget(size_t bytes);
     static void setGiveBackPerFrame(size_t bytes);
-    void releaseUnused();
+    [[gnu::noinline]] void releaseUnused();
 
     // Names a picture that will not be drawn for a while (a strip's
     // thumbnail, parked until its strip opens). With decoding threads it

@@ -43,7 +43,8 @@ public:
     // has ended.
     bool runOneFrame();
     // Delivers one event (also used by platforms that see events first).
-    void handleEvent(const SDL_Event& e);
+    // Not inlined into the frame (SceneManager::step says why).
+    [[gnu::noinline]] void handleEvent(const SDL_Event& e);
 
     void enterBackground();
     void enterForeground();
