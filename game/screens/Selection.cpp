@@ -1,7 +1,5 @@
 #include "Selection.h"
 
-#include <algorithm>
-
 #include "HelloWorld.h"
 #include "SunEffect.h"
 #include "app/AdmobHelper.h"
@@ -51,13 +49,9 @@ bool Selection::init() {
     // board's pictures decoded by then, so that the flip never waits on a
     // decode. The strips' thumbnails wait for their strips (26 MiB of the
     // double pack), the later boards' pictures for the flip's end.
-    std::vector<std::string> resting = MakeUpLayer::thumbnailNames();
-    for (const std::string& name : MakeUpLayer::laterBoardPictureNames()) resting.push_back(name);
-    std::vector<std::string> boards;
-    for (const std::string& name : MakeUpLayer::pictureNames())
-        if (std::find(resting.begin(), resting.end(), name) == resting.end()) boards.push_back(name);
-    TextureCache::instance().prefetch(boards);
-    TextureCache::instance().prefetchResting(resting);
+    const MakeUpLayer::PicturesAhead ahead = MakeUpLayer::picturesAhead();
+    TextureCache::instance().prefetch(ahead.boards);
+    TextureCache::instance().prefetchResting(ahead.resting);
     return true;
 }
 

@@ -51,6 +51,15 @@ public:
     // until the flip into the studio is over (see update): 38 MiB of the
     // double pack not held at the flip, where both screens are alive.
     static std::vector<std::string> laterBoardPictureNames();
+    // What the selection screen names ahead of the studio: the pictures of
+    // the studio's first frame to decode (every picture the build names but
+    // the resting ones, sorted), and the resting ones (the thumbnails, then
+    // the later boards' pictures).
+    struct PicturesAhead {
+        std::vector<std::string> boards;
+        std::vector<std::string> resting;
+    };
+    static PicturesAhead picturesAhead();
     ~MakeUpLayer() override;
     bool init() override;
     void onEnterTransitionDidFinish() override;

@@ -7,6 +7,7 @@
 #include "StudioLayout.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/GameState.h"
 #include "app/Sound.h"
@@ -386,6 +387,24 @@ std::vector<std::string> MakeUpLayer::laterBoardPictureNames() {
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
+}
+
+// Every picture the build names, less the resting ones, is the make-up
+// board's and the menu's with the background button: the later boards'
+// others rest. Worked out from them, not by filtering the whole list (the
+// Play tap's frame in the browser).
+MakeUpLayer::PicturesAhead MakeUpLayer::picturesAhead() {
+    PicturesAhead ahead;
+    ahead.resting = thumbnailNames();
+    for (std::string& name : laterBoardPictureNames()) ahead.resting.push_back(std::move(name));
+    const std::unordered_set<std::string> resting(ahead.resting.begin(), ahead.resting.end());
+    std::vector<std::string> first = firstBoardPictureNames();
+    first.emplace_back(kBackgroundButton.picture);
+    std::sort(first.begin(), first.end());
+    first.erase(std::unique(first.begin(), first.end()), first.end());
+    for (std::string& name : first)
+        if (!resting.contains(name)) ahead.boards.push_back(std::move(name));
+    return ahead;
 }
 
 std::vector<std::string> MakeUpLayer::pictureNames() {

@@ -3,9 +3,11 @@
 // new studio, the quit panel, and studios that are always new.
 #include "screens/Selection.h"
 
+#include <algorithm>
 #include <set>
 
 #include "GameFixture.h"
+#include "app/GameState.h"
 #include "core/ParticleSystem.h"
 #include "core/SceneDump.h"
 #include "screens/HelloWorld.h"
@@ -206,6 +208,30 @@ TEST_F(SelectionTest, ItsOwnPicturesAreListedForTheTitleScreenToDecodeAhead) {
     }
     for (const std::string& p : quitPanel) shown.erase(p);
     EXPECT_EQ(shown, std::set<std::string>(listed.begin(), listed.end()));
+}
+
+// The lists are worked out from the boards' rows; they must be what the
+// whole list less the resting pictures would give, with the music either way
+// (the menu's music picture differs).
+TEST_F(SelectionTest, TheStudiosPicturesAheadAreItsWholeListLessTheRestingOnes) {
+    const int music = MUSIC;
+    for (int m : {0, 1}) {
+        MUSIC = m;
+        std::vector<std::string> resting = MakeUpLayer::thumbnailNames();
+        for (const std::string& name : MakeUpLayer::laterBoardPictureNames()) resting.push_back(name);
+        const std::set<std::string> rest(resting.begin(), resting.end());
+        std::vector<std::string> boards;
+        for (const std::string& name : MakeUpLayer::pictureNames())
+            if (!rest.contains(name)) boards.push_back(name);
+        const MakeUpLayer::PicturesAhead ahead = MakeUpLayer::picturesAhead();
+        EXPECT_EQ(ahead.boards, boards) << "music " << m;
+        EXPECT_EQ(ahead.resting, resting) << "music " << m;
+        const char* shown = m == 1 ? "music_on.png" : "music_off.png";
+        EXPECT_NE(std::find(ahead.boards.begin(), ahead.boards.end(), shown), ahead.boards.end()) << shown;
+        EXPECT_NE(std::find(ahead.boards.begin(), ahead.boards.end(), "model_makeup.png"), ahead.boards.end());
+        EXPECT_EQ(std::find(ahead.boards.begin(), ahead.boards.end(), "dressbg.png"), ahead.boards.end());
+    }
+    MUSIC = music;
 }
 
 TEST_F(SelectionTest, TheSelectionScreenNamesTheStudiosPicturesAheadOfTheFlip) {
