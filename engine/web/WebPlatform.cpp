@@ -338,6 +338,22 @@ int runWebMain(NativeEntryPoint entry) {
     return 0;
 }
 
+namespace {
+
+// The browser compiles a function when it is first called. The game's log
+// lines format numbers (%f), and printf's formatting of them, 3 KB, was
+// first compiled in the Play tap's frame: 1-2 ms of it at 4x CPU slowdown.
+// Done once here, between frames, with nothing else left to do.
+void warmNumberFormatting() {
+    static bool warmed = false;
+    if (warmed) return;
+    volatile double half = 0.5;
+    char text[32];
+    warmed = std::snprintf(text, sizeof text, "%f", double(half)) > 0;
+}
+
+}  // namespace
+
 }  // namespace eng
 
 extern "C" {
@@ -361,8 +377,9 @@ EMSCRIPTEN_KEEPALIVE void web_idle(double idleMs) {
         idleMs < 0 ? kIdleWithoutDeadlineMs : std::clamp(idleMs - kIdleMarginMs, 0.0, kIdleAtMostMs);
     auto leftMs = [&] { return budgetMs - (emscripten_get_now() - start); };
     auto aPiece = [&] {
-        if (leftMs() >= kRoomForAPieceMs && !AudioPlayer::getInstance()->prepareNextEffect())
-            ParticleSystem::prepareNext();
+        if (leftMs() < kRoomForAPieceMs) return;
+        if (!AudioPlayer::getInstance()->prepareNextEffect() && !ParticleSystem::prepareNext())
+            warmNumberFormatting();
     };
     if (SdlView* view = SdlView::running(); view && view->renderer())
         view->renderer()->uploadBetweenFrames(leftMs() / 1000);
