@@ -3,12 +3,13 @@
 // download sizes (wasm and JavaScript gzipped, the asset pack), navigation
 // to the first title frame on 127.0.0.1 at ratio 1 (median of RUNS fresh
 // visits, default 5), the game's own work per frame through the touch
-// play-through (longest and 99th percentile, measured inside the page), and
-// the heap in the studio, and the animation frames the page missed (gaps of
-// over 20 ms between the browser's frames, where the work between frames
-// counts too). The play-through runs unthrottled and again at 4x CPU
-// slowdown (DevTools' Emulation.setCPUThrottlingRate 4, a phone-class
-// processor), the page loaded at that speed too.
+// play-through (longest and 99th percentile, measured inside the page, and
+// the steps whose frames went over 8 ms), the heap in the studio, and the
+// animation frames the page missed (gaps of over 20 ms between the
+// browser's frames, where the work between frames counts too). The
+// play-through runs unthrottled and again at 4x CPU slowdown (DevTools'
+// Emulation.setCPUThrottlingRate 4, a phone-class processor), the page
+// loaded at that speed too.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -65,12 +66,18 @@ try {
         window.dressupFrameTimes = [];
       });
       let heap = null;
+      // The steps whose frames went over 8 ms, and how many.
+      const longSteps = [];
+      let over = 0;
       for (const step of TOUR) {
         if (step.ends) break;
         if (step.tap) await page.touchscreen.tap(...Object.values(h.pagePoint(box, step.tap)));
         else if (step.drag) await h.touchDrag(page, step.drag.map((p) => h.pagePoint(box, p)));
         else if (step.back) await page.goBack();
         await h.frames(page, step.wait);
+        const now = (await h.frameStats(page)).over8Ms ?? 0;
+        if (now > over) longSteps.push(`${step.name} ${now - over}`);
+        over = now;
         if (step.name === 'the first gloves') {
           heap = await page.evaluate(() => ({wasm: window.Module.HEAP8.length,
                                              js: performance.memory ? performance.memory.usedJSHeapSize : 0}));
@@ -80,7 +87,8 @@ try {
       const gaps = await page.evaluate(() => window.dressupFrameTimes.slice(1).map((t, i) => t - window.dressupFrameTimes[i]));
       console.log(`${device}${rate === 1 ? '' : ` at ${rate}x CPU slowdown`}: the game's own work per frame over ` +
                   `${stats.frames} frames: longest ${stats.longestMs.toFixed(2)} ms, 99th percentile ` +
-                  `${stats.p99Ms.toFixed(2)} ms, mean ${stats.meanMs.toFixed(2)} ms, ${stats.over8Ms ?? '?'} over 8 ms; ` +
+                  `${stats.p99Ms.toFixed(2)} ms, mean ${stats.meanMs.toFixed(2)} ms, ${stats.over8Ms ?? '?'} over 8 ms` +
+                  `${longSteps.length ? ` (${longSteps.join(', ')})` : ''}; ` +
                   `frames missed: ${gaps.filter((g) => g > 20).length} gaps over 20 ms of ${gaps.length}, ` +
                   `longest ${Math.max(0, ...gaps).toFixed(1)} ms; ` +
                   `heap in the studio: ` +
